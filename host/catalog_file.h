@@ -1,0 +1,48 @@
+// Message catalogs and the plain-text catalog file format (see README).
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kvzdt::host {
+
+struct CatalogMessage {
+  std::string text;  // every byte as written, escapes resolved
+  int line = 0;      // line of the file that gave it; 0 when set by a program
+};
+
+// One message catalog: its number and its messages by message number.
+struct Catalog {
+  int32_t number = 0x9a;
+  std::string source;  // file name, for messages about it
+  std::map<int32_t, CatalogMessage> messages;
+
+  const CatalogMessage* find(int32_t message) const;
+  void set(int32_t message, std::string text);
+  void erase(int32_t message);
+};
+
+// "file:line: what is wrong".
+struct CatalogError {
+  std::string file;
+  int line = 0;
+  std::string what;
+  std::string to_string() const;
+};
+
+// Parses catalog text. On error returns false, fills *error and leaves *out
+// unchanged: a catalog is loaded whole or not at all.
+bool parse_catalog(std::string_view text, const std::string& source, Catalog* out,
+                   CatalogError* error);
+
+// Reads and parses a file; an unreadable file is an error naming the path and
+// the reason.
+bool read_catalog_file(const std::string& path, Catalog* out, CatalogError* error);
+
+// Writes a catalog in the file format, so that parse_catalog gives it back.
+std::string format_catalog(const Catalog& catalog);
+
+}  // namespace kvzdt::host

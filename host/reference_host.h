@@ -1,0 +1,113 @@
+// The reference host: a real host_context with every block the module reads at
+// its offsets, and every service of the module's host interface. One host is
+// active at a time (the service entries receive no context of their own);
+// LoadedModule::bind makes a host active.
+#pragma once
+
+#include <stdint.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "host/catalog_file.h"
+#include "module/host_interface.h"
+
+namespace kvzdt::host {
+
+// A zero-filling allocator that counts what it gives and can be made to fail.
+class HostAllocator {
+ public:
+  HostAllocator();
+  ~HostAllocator();
+  HostAllocator(const HostAllocator&) = delete;
+  HostAllocator& operator=(const HostAllocator&) = delete;
+
+  allocator_object* object();            // what the host_context words point at
+  int calls() const;                     // requests so far (failed ones included)
+  std::vector<uint32_t> sizes() const;   // size of each request, in order
+  std::vector<uint32_t> flags() const;   // flag word of each request
+  void fail_from(int call_index);        // requests from this 0-based index on fail; -1: never
+  void reset_counts();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct FatalReport {
+  int32_t code;
+  int32_t detail;
+};
+
+class ReferenceHost {
+ public:
+  ReferenceHost();                        // empty catalog
+  explicit ReferenceHost(Catalog catalog);
+  ~ReferenceHost();
+  ReferenceHost(const ReferenceHost&) = delete;
+  ReferenceHost& operator=(const ReferenceHost&) = delete;
+
+  host_context* context();
+  void activate();                        // the host the service entries serve
+  static ReferenceHost* active();
+
+  // Message catalog (number 0x9a is the module's).
+  void set_catalog(Catalog catalog);
+  const Catalog& catalog() const;
+  // What get_message_text returns for a message it does not have (default -1).
+  void set_missing_message_result(int32_t result);
+
+  // language_settings: highest_language (default 11), the walk node that holds
+  // the record (0 = the first), or no record at all.
+  void set_highest_language(int16_t highest);
+  void set_settings_node(int node_index);
+  void remove_language_settings();
+
+  // double_width_flag, and the block that holds it (absent: flag not set).
+  void set_double_width(bool on);
+  void remove_double_width_block();
+
+  // Tasks. The main task exists from the start; get_current_task(1) answers the
+  // task given to set_current_task, or the raw answer 0 or 1.
+  task_block* main_task();
+  task_block* new_task();                 // with its own chain to an anchor cell
+  void set_current_task(task_block* task);
+  void answer_current_task(uintptr_t raw_answer);  // 0 (none) or 1 (main)
+  // The fallback: host_context word 224 -> a cell holding this task (null task
+  // allowed); remove_fallback_cell makes word 224 null.
+  void set_fallback_task(task_block* task);
+  void remove_fallback_cell();
+  language_anchor* anchor_of(task_block* task);  // the task's anchor cell's content
+
+  HostAllocator& task_allocator();
+  HostAllocator& result_allocator();
+
+  // Calendar: date_to_ymd fails for these day numbers (the results of
+  // date_integer), as well as outside the years 1 to 99999.
+  void fail_conversion_for(double day_number);
+
+  // report_fatal: by default prints "kvzdt host: fatal report CODE DETAIL" on
+  // stderr and ends the process with status 3. A handler replaces that; if it
+  // returns, so does report_fatal.
+  void on_fatal(std::function<void(int32_t code, int32_t detail)> handler);
+  std::vector<FatalReport> fatal_reports() const;
+
+  // How often each service was entered, and entries whose family use flag the
+  // caller had not set to 1.
+  int service_calls(service_id service) const;
+  int flag_violations() const;
+  void reset_service_counts();
+
+  double standard_missing_value() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvzdt::host

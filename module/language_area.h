@@ -1,0 +1,93 @@
+// The per-task language state: the language_anchor a task's blocks lead to and
+// this module's language_area in its slot 11. The area is private to the module
+// (the host reads only the format descriptors inside it); its fields lie in the
+// order below with no padding.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "formats/format_call.h"
+#include "module/records.h"
+
+namespace kvzdt {
+
+struct language_area;
+
+struct language_anchor {
+  language_area* slots[22];  // slot 11 is this module's; no other slot is touched
+};
+static_assert(sizeof(language_anchor) == 88);
+inline constexpr int32_t anchor_slot = 11;
+
+// Eight signed 16-bit numbers read from one catalog width record.
+struct width_record {
+  int16_t number[8];
+};
+static_assert(sizeof(width_record) == 16);
+
+enum width_record_number : int32_t {
+  record_routine_index = 0,
+  record_min_width = 1,
+  record_min_decimals = 2,
+  record_max_width = 3,
+  record_max_decimals = 4,
+  record_default_width = 5,
+  record_default_decimals = 6,
+  record_spare = 7,
+};
+
+inline constexpr int32_t word_buffer_size = 500;
+inline constexpr int32_t word_table_size = 64;
+inline constexpr int32_t word_count = 45;
+inline constexpr int32_t width_record_count = 12;
+inline constexpr int32_t wdx_break_count = 5;
+inline constexpr int32_t wkx_break_count = 7;
+
+#pragma pack(push, 1)
+struct language_area {
+  uint8_t word_buffer[word_buffer_size];            // length byte + text, word after word
+  const uint8_t* word_table[word_table_size];       // entry i: length byte of word i
+  int16_t loaded_language;                          // -1 after creation
+  int16_t wdx_breaks[wdx_break_count];              // extra numbers of record 3
+  int16_t wkx_breaks[wkx_break_count];              // extra numbers of record 4
+  width_record width_records[width_record_count];   // records 0 to 11
+  format_routine routine_table_copy[routine_count]; // written by request 2
+  format_descriptor descriptors[format_count];      // written by request 1
+};
+#pragma pack(pop)
+static_assert(offsetof(language_area, word_table) == 500);
+static_assert(offsetof(language_area, loaded_language) == 756);
+static_assert(offsetof(language_area, wdx_breaks) == 758);
+static_assert(offsetof(language_area, wkx_breaks) == 768);
+static_assert(offsetof(language_area, width_records) == 782);
+static_assert(offsetof(language_area, routine_table_copy) == 974);
+static_assert(offsetof(language_area, descriptors) == 1014);
+static_assert(sizeof(language_area) == 1500);
+
+// What the module asks task_allocator for; the area uses the first 1500 bytes.
+inline constexpr uint32_t language_area_request_size = 1504;
+inline constexpr uint32_t language_anchor_request_size = 88;
+
+// Word indices.
+inline constexpr int32_t word_full_month = 0;       // + month - 1
+inline constexpr int32_t word_short_month = 12;     // + month - 1
+inline constexpr int32_t word_full_weekday = 24;    // + weekday_index
+inline constexpr int32_t word_short_weekday = 31;   // + weekday_index
+inline constexpr int32_t word_after_short_weekday = 38;
+inline constexpr int32_t word_day_short_month = 39;
+inline constexpr int32_t word_short_month_year = 40;
+inline constexpr int32_t word_after_full_weekday = 41;
+inline constexpr int32_t word_day_full_month = 42;
+inline constexpr int32_t word_full_month_year = 43;
+inline constexpr int32_t word_date_separator = 44;
+
+// Catalog message numbers of language L.
+inline constexpr int32_t messages_per_language = 17;
+inline constexpr int32_t first_record_message = 39;  // + 17 L + record
+inline constexpr int32_t first_word_message = 51;    // + 17 L + (0 to 4)
+inline constexpr int32_t word_message_count = 5;
+inline constexpr int32_t preferred_language = 11;
+inline constexpr int32_t fallback_language = 0;
+
+}  // namespace kvzdt
