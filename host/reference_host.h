@@ -15,6 +15,7 @@
 
 #include "host/catalog_file.h"
 #include "module/host_interface.h"
+#include "module/language_area.h"  // anchor_of answers a language_anchor
 
 namespace kvzdt::host {
 
@@ -78,7 +79,9 @@ class ReferenceHost {
   void set_current_task(task_block* task);
   void answer_current_task(uintptr_t raw_answer);  // 0 (none) or 1 (main)
   // The fallback: host_context word 224 -> a cell holding this task (null task
-  // allowed); remove_fallback_cell makes word 224 null.
+  // allowed); remove_fallback_cell makes word 224 null. The cell holds the main
+  // task until changed; the main task's first word (used when there is no
+  // cell) is a task block of its own, main_task()->first_task.
   void set_fallback_task(task_block* task);
   void remove_fallback_cell();
   language_anchor* anchor_of(task_block* task);  // the task's anchor cell's content

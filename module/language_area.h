@@ -1,7 +1,8 @@
 // The per-task language state: the language_anchor a task's blocks lead to and
 // this module's language_area in its slot 11. The area is private to the module
 // (the host reads only the format descriptors inside it); its fields lie in the
-// order below with no padding.
+// order below, each at its natural alignment (two bytes of padding keep the
+// routine table copy on a 4-byte boundary), 1504 bytes in all.
 #pragma once
 
 #include <stddef.h>
@@ -44,7 +45,6 @@ inline constexpr int32_t width_record_count = 12;
 inline constexpr int32_t wdx_break_count = 5;
 inline constexpr int32_t wkx_break_count = 7;
 
-#pragma pack(push, 1)
 struct language_area {
   uint8_t word_buffer[word_buffer_size];            // length byte + text, word after word
   const uint8_t* word_table[word_table_size];       // entry i: length byte of word i
@@ -55,18 +55,17 @@ struct language_area {
   format_routine routine_table_copy[routine_count]; // written by request 2
   format_descriptor descriptors[format_count];      // written by request 1
 };
-#pragma pack(pop)
 static_assert(offsetof(language_area, word_table) == 500);
 static_assert(offsetof(language_area, loaded_language) == 756);
 static_assert(offsetof(language_area, wdx_breaks) == 758);
 static_assert(offsetof(language_area, wkx_breaks) == 768);
 static_assert(offsetof(language_area, width_records) == 782);
-static_assert(offsetof(language_area, routine_table_copy) == 974);
-static_assert(offsetof(language_area, descriptors) == 1014);
-static_assert(sizeof(language_area) == 1500);
+static_assert(offsetof(language_area, routine_table_copy) == 976);
+static_assert(offsetof(language_area, descriptors) == 1016);
+static_assert(sizeof(language_area) == 1504);
 
-// What the module asks task_allocator for; the area uses the first 1500 bytes.
-inline constexpr uint32_t language_area_request_size = 1504;
+// What the module asks task_allocator for: the whole area.
+inline constexpr uint32_t language_area_request_size = sizeof(language_area);
 inline constexpr uint32_t language_anchor_request_size = 88;
 
 // Word indices.

@@ -1,0 +1,69 @@
+// AFRDFDE, routine 1: the two-digit day, the short month word and the year,
+// with no separators, right-aligned. The room the field leaves beside the
+// month word, d = width - L, chooses the pieces. AFRDFDT calls this routine
+// for its date part at widths L + 4 and L + 6.
+#include "field/field.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+#include "module/host_access.h"
+#include "module/language_area.h"
+
+namespace kvzdt {
+namespace {
+
+enum class year_piece { none, two_digits, four_digits };
+struct layout {
+  bool written;  // false: the field stays blank
+  year_piece year;
+};
+
+//   d          text T
+//   2, 3       dd W
+//   4, 5       dd W yy
+//   6 to 9     dd W yyyy
+//   10 and up  dd W yyyy with the double_width_flag set, else nothing
+//   below 2    dd W yyyy with the flag set (cut to the field), else nothing
+layout layout_for(int32_t d) {
+  if (d >= 2 && d <= 3) return {true, year_piece::none};
+  if (d >= 4 && d <= 5) return {true, year_piece::two_digits};
+  if (d >= 6 && d <= 9) return {true, year_piece::four_digits};
+  if (host_double_width()) return {true, year_piece::four_digits};
+  return {false, year_piece::none};
+}
+
+// dd W yyyy at its longest: a word has at most 255 bytes.
+constexpr int32_t longest_text = 2 + 255 + 4;
+
+}  // namespace
+
+int32_t render_afrdfde(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date | entry_blanks_field, &input, &status)) {
+    return status;
+  }
+  if (call->width <= 0) return status_ok;  // no room: nothing to write
+  word_view month = area_word(input.area, word_short_month + input.date.month - 1);
+  layout chosen = layout_for(call->width - month.length);
+  if (!chosen.written) return status_ok;
+
+  // T is composed aside: with d below 2 it is longer than the field, which
+  // then holds its first width bytes.
+  char text[longest_text];
+  char* cursor = text;
+  put_number(&cursor, input.date.day, 2, leading_zero);
+  put_text(&cursor, month.text, month.length);
+  if (chosen.year == year_piece::two_digits) {
+    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);
+  } else if (chosen.year == year_piece::four_digits) {
+    put_number(&cursor, input.date.year, 4, leading_zero);
+  }
+  int32_t length = static_cast<int32_t>(cursor - text);
+  move_bytes(text, call->output, length < call->width ? length : call->width);
+
+  // The field was blanked at entry; the run of text goes to its right edge.
+  justify_field(call->output, call->output_length, 'r', nullptr);
+  return status_ok;
+}
+
+}  // namespace kvzdt

@@ -1,0 +1,337 @@
+// AFRDFDT, routine 7: a datetime (a count of seconds) as the date, a colon and
+// the time of day. The date part comes from the routine that width record 1
+// names, at width L + 4 or L + 6 for the month word's length L; the time part
+// (hours, minutes, seconds and their decimals, as far as the width allows) is
+// rounded to what it shows, with its own carries into minutes and hours.
+#include "field/field.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+#include "module/host_access.h"
+#include "module/language_area.h"
+#include "module/registration.h"
+
+namespace kvzdt {
+namespace {
+
+// --- Arithmetic on doubles, without a runtime library ----------------------
+// Bit-exact, so both targets give the same results.
+
+constexpr int32_t fraction_bits = 52;
+constexpr int32_t exponent_bias = 1023;
+constexpr uint64_t sign_bit = uint64_t{1} << 63;
+
+// Toward zero, by clearing the fraction bits below the binary point.
+double truncate(double value) {
+  uint64_t bits = __builtin_bit_cast(uint64_t, value);
+  int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
+  if (exponent >= fraction_bits) return value;  // integral already, or not finite
+  if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // |value| < 1: ±0
+  uint64_t below_point = (uint64_t{1} << (fraction_bits - exponent)) - 1;
+  return __builtin_bit_cast(double, bits & ~below_point);
+}
+
+// Toward minus infinity. The step down is exact: a truncated value below
+// 2^52 in magnitude minus 1 is an integer the double holds.
+double round_down(double value) {
+  double whole = truncate(value);
+  return whole > value ? whole - 1.0 : whole;
+}
+
+// The remainder of truncating division, with the sign of the value:
+// value - divisor * trunc(value / divisor).
+double remainder_of(double value, double divisor) {
+  return value - divisor * truncate(value / divisor);
+}
+
+double magnitude(double value) {
+  return value < 0.0 ? -value : value;
+}
+
+// 10^0 to 10^31, each the double nearest to it.
+constexpr double powers_of_ten[32] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
+};
+
+// --- The constants of the layout ------------------------------------------
+
+constexpr double seconds_per_day = 86400.0;
+constexpr double seconds_per_hour = 3600.0;
+constexpr double seconds_per_minute = 60.0;
+constexpr double hours_per_day = 24.0;
+constexpr int32_t short_date_extra = 4;  // dd W yy
+constexpr int32_t long_date_extra = 6;   // dd W yyyy
+constexpr int32_t decimals_room = 14;    // L + 14: the first width that shows seconds with decimals
+constexpr int32_t long_date_room = 16;   // L + 16: DATE6 with hh:mm:ss
+constexpr int32_t hours_width = 2;
+constexpr int32_t hours_minutes_width = 5;
+constexpr int32_t full_time_width = 8;
+constexpr int32_t text_limit = 80;
+constexpr int32_t decimals_limit = 71;  // the cap: at most 71 - p decimals
+constexpr int32_t largest_rounding_decimals = 30;
+constexpr double largest_hours = 2147483647.0;
+
+// The composed text holds the longest date part (a month word of 255 bytes and
+// the four-digit year), the colon and a time part without decimals: beyond 71
+// bytes before the time, the cap leaves it no decimals.
+constexpr int32_t composed_size = 255 + long_date_extra + 1 + full_time_width;
+constexpr int32_t time_text_size = 80;
+
+// A call block as the module builds it: zero but for what is set after.
+format_call built_call() {
+  format_call block;
+  block.width = 0;
+  block.decimals = 0;
+  block.value = nullptr;
+  block.host_word_12 = 0;
+  block.output = nullptr;
+  block.output_room = 0;
+  block.output_length = 0;
+  block.unused_28 = 0;
+  block.host_word_32 = 0;
+  block.unused_36 = 0;
+  return block;
+}
+
+// The routine that renders the date part: the one width record 1 names, from
+// the area's copy of the routine table, or from the module's own table while
+// no request 2 has written the copy. Never this routine itself (it would call
+// itself without end), nor an index the table does not have: routine 1 then.
+format_routine date_routine(const language_area* area) {
+  int32_t index = area != nullptr ? area->width_records[1].number[record_routine_index] : 1;
+  if (index < 0 || index >= routine_count || index == 7) index = 1;
+  format_routine copied = area != nullptr ? area->routine_table_copy[index] : nullptr;
+  return copied != nullptr ? copied : routine_table[index];
+}
+
+// The date part's `width` bytes at `text`, for the day count `day`.
+void render_date_part(const format_call* call, const language_area* area, double day, int32_t width,
+                      char* text) {
+  // Blank first: whatever the date routine leaves unwritten shows as blanks,
+  // never as stale stack bytes.
+  fill_bytes(text, width, ' ');
+  double day_copy = day;
+  format_call block = built_call();
+  block.width = width;
+  block.value = &day_copy;
+  block.host_word_12 = call->host_word_12;
+  block.output = text;
+  block.output_room = built_call_output_room;
+  block.host_word_32 = call->host_word_32;
+  date_routine(area)(&block);  // its status is not looked at
+}
+
+// Whole seconds as text: hours, minutes, seconds and decimals as they show.
+struct time_fields {
+  bool negative;
+  double hours;
+  int32_t minutes;
+  double seconds;  // S + f
+  bool too_many_hours;
+};
+
+// Steps from the value to what the time part shows: time of day, whole days,
+// the carries that the rounding increment causes, and the round-up of the
+// seconds to the decimals shown.
+time_fields time_of(double x, int32_t decimals) {
+  double s = remainder_of(x, seconds_per_day);
+  if (s < 0.0) s += seconds_per_day;
+  double r = host_time_of_day(s);
+  time_fields time = {};
+  time.negative = r < 0.0;
+  double a = magnitude(r);
+
+  double extra_hours = 0.0;
+  double u = a;
+  if (a >= seconds_per_day) {
+    extra_hours = hours_per_day * round_down(a / seconds_per_day);
+    u = remainder_of(a, seconds_per_day);
+  }
+
+  // Half a unit of the last decimal shown, and a little more: what makes the
+  // seconds, once rendered, reach 60.
+  int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
+  double increment = 5.0 / powers_of_ten[e + 1] + 1e-8;
+  double hour_carry = 0.0;
+  double minute_carry = 0.0;
+  double into_hour = remainder_of(u, seconds_per_hour);
+  if (into_hour + increment >= seconds_per_hour) {
+    hour_carry = 1.0;
+    u -= into_hour;
+  } else {
+    double into_minute = remainder_of(u, seconds_per_minute);
+    if (into_minute + increment >= seconds_per_minute) {
+      minute_carry = 1.0;
+      u -= into_minute;
+    }
+  }
+
+  time.hours = host_hour_of_time(u) + extra_hours + hour_carry;
+  if (time.hours > largest_hours) {
+    time.too_many_hours = true;
+    return time;
+  }
+  int32_t minutes = static_cast<int32_t>(host_minute_of_time(u) + minute_carry);
+  double v = host_second_of_time(u);
+  double whole_seconds = truncate(v);
+  double fraction = v - whole_seconds;
+
+  bool round_up;
+  if (decimals == 0) {
+    round_up = fraction >= 0.5;
+  } else {
+    double p = powers_of_ten[e];
+    double q = p * fraction;
+    round_up = fraction > 0.9 && p - q < 1.0 && q - round_down(q) > 0.4999999;
+  }
+  if (round_up) {
+    whole_seconds += 1.0;
+    fraction = 0.0;
+    if (whole_seconds == 60.0) {
+      whole_seconds = 0.0;
+      minutes += 1;
+    }
+    if (minutes == 60) {
+      minutes = 0;
+      time.hours += 1.0;
+    }
+  }
+  // The carry of the round-up may pass the largest hour count rendered.
+  time.too_many_hours = time.hours > largest_hours;
+  time.minutes = minutes;
+  time.seconds = whole_seconds + fraction;
+  return time;
+}
+
+// Two digits with a leading zero, for the minutes.
+void put_two_digits(int32_t value, char* at) {
+  int_to_field(value, at, 2);
+  if (at[0] == ' ') at[0] = '0';
+}
+
+// The time part's `width` bytes at `part`: the time composed in a text of its
+// own, right-aligned in the part. A width that cannot hold the hours, or hours
+// beyond the largest count, make the part asterisks.
+void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
+  time_fields time = time_of(x, decimals);
+  if (time.too_many_hours) {
+    fill_bytes(part, width, '*');
+  } else {
+    char text[time_text_size];
+    fill_bytes(text, time_text_size, ' ');
+    int32_t sign = time.negative ? 1 : 0;
+    if (time.negative) text[0] = '-';
+
+    // The hours without leading zeros: written right-aligned in 2 or 10
+    // columns and moved to the left, which counts the digits.
+    int32_t hours = static_cast<int32_t>(time.hours);
+    int32_t columns = time.hours < 10.0 ? 2 : 10;
+    int32_t digits = 0;
+    int_to_field(hours, text + sign, columns);
+    justify_field(text + sign, columns, 'l', &digits);
+    int32_t hl = digits + sign;
+
+    if (width < hl) {
+      fill_bytes(part, width, '*');
+    } else {
+      int32_t length = hl;
+      if (width >= hl + 3) {
+        text[hl] = ':';
+        put_two_digits(time.minutes, text + hl + 1);
+        length = hl + 3;
+      }
+      if (width >= hl + 6) {
+        int32_t shown = width - hl - 7;
+        if (shown < 0) shown = 0;
+        if (shown > decimals) shown = decimals;
+        int32_t seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
+        double seconds = time.seconds;
+        char* seconds_at = text + hl + 4;
+        text[hl + 3] = ':';
+
+        format_call block = built_call();
+        block.width = seconds_width;
+        block.decimals = shown;
+        block.value = &seconds;
+        block.host_word_12 = 8;
+        block.output = seconds_at;
+        block.output_room = built_call_output_room - (hl + 4);
+        task_block* main_task = host_main_task();
+        block.host_word_32 =
+            main_task != nullptr
+                ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main_task->system_data))
+                : 0;
+        host_render_number(&block);  // its status is not looked at
+        if (seconds_at[0] == ' ') seconds_at[0] = '0';
+        length = hl + 4 + seconds_width;
+      }
+      fill_bytes(part, width - length, ' ');
+      move_bytes(text, part + (width - length), length);
+    }
+  }
+  // A one-digit hour, right-aligned behind a blank, gets its leading zero.
+  if (part[0] == ' ') part[0] = '0';
+}
+
+}  // namespace
+
+int32_t render_afrdfdt(format_call* call) {
+  const language_area* area = routine_language_area();
+  call->output_length = call->width;
+  // No area only when an allocation failed and the host's report_fatal came
+  // back: nothing can be rendered, as in the other routines.
+  if (area == nullptr) return status_ok;
+  if (is_missing(call->value)) return hand_over_missing(call);
+
+  const double x = *call->value;
+  const double day = host_datetime_to_date(x);
+  if (!in_day_range(day)) return fill_out_of_range(call);
+  civil_date date;
+  int32_t status;
+  if (!convert_date(call, day, &date, &status)) return status;
+
+  // Widths and decimals are compared in 64 bits: the caller's numbers may be
+  // anything.
+  const int64_t w = call->width;
+  const int64_t l = area_word(area, word_short_month + date.month - 1).length;
+  int64_t d = call->decimals > 0 ? call->decimals : 0;
+  if (d >= 1 && w - d < l + decimals_room) {
+    d = w - l - decimals_room;
+    if (d < 0) d = 0;
+  }
+  const int64_t date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
+                                 ? l + long_date_extra
+                                 : l + short_date_extra;
+
+  char composed[composed_size];
+  render_date_part(call, area, day, static_cast<int32_t>(date_width), composed);
+  int64_t p = date_width;
+  if (w > l + long_date_extra) composed[p++] = ':';
+
+  int64_t t = 0;
+  if (w <= l + long_date_extra) {
+    t = 0;
+  } else if (w < p + hours_minutes_width) {
+    t = hours_width;
+    d = 0;
+  } else if (w < p + full_time_width) {
+    t = hours_minutes_width;
+    d = 0;
+  } else {
+    t = full_time_width + d + (d >= 1 ? 1 : 0);
+    if (t > text_limit - p) {
+      d = decimals_limit - p;
+      if (d < 0) d = 0;
+      t = full_time_width + d + (d >= 1 ? 1 : 0);
+    }
+  }
+  if (t > 0) {
+    compose_time_part(x, static_cast<int32_t>(t), static_cast<int32_t>(d), composed + p);
+    p += t;
+  }
+
+  place_right(call, composed, static_cast<int32_t>(p));
+  return status_ok;
+}
+
+}  // namespace kvzdt

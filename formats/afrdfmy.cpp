@@ -1,0 +1,41 @@
+// AFRDFMY, routine 6: the short month word immediately followed by the year,
+// right-aligned. With r = width - L, the year has four digits when r >= 4 and
+// two (year modulo 100) otherwise:
+//   r >= 4   r - 4 blanks, W, yyyy
+//   r = 3    1 blank, W, yy
+//   r = 2    W, yy
+//   r < 2    the first width bytes of W, yy (the text is longer than the field)
+#include "field/field.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+#include "module/language_area.h"
+
+namespace kvzdt {
+namespace {
+
+constexpr int32_t longest_text = 255 + 4;  // W yyyy: a word has at most 255 bytes
+
+}  // namespace
+
+int32_t render_afrdfmy(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date, &input, &status)) return status;
+
+  word_view month = area_word(input.area, word_short_month + input.date.month - 1);
+  bool four_digits = call->width >= month.length + 4;
+
+  // The blanks in front are exactly what right-aligning W and the year leaves.
+  char text[longest_text];
+  char* cursor = text;
+  put_text(&cursor, month.text, month.length);
+  if (four_digits) {
+    put_number(&cursor, input.date.year, 4, leading_zero);
+  } else {
+    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);
+  }
+  place_right(call, text, static_cast<int32_t>(cursor - text));
+  return status_ok;
+}
+
+}  // namespace kvzdt

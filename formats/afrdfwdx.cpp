@@ -1,0 +1,42 @@
+// AFRDFWDX, routine 3: the date with the month in words. Four layouts, from
+// the short month alone to day, full month and year; the catalog's five
+// wdx_breaks give the leading mode of the numbers and the smallest width of
+// each layout.
+#include "formats/date_elements.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+
+namespace kvzdt {
+namespace {
+
+constexpr int32_t layout_count = 4;
+
+// Layouts 1 to 4.
+constexpr date_layout wdx_layouts[layout_count] = {
+    {1, {element_short_month}},
+    {1, {element_full_month}},
+    {5,
+     {element_day, word_day_short_month, element_short_month, word_short_month_year, element_year}},
+    {5, {element_day, word_day_full_month, element_full_month, word_full_month_year, element_year}},
+};
+
+}  // namespace
+
+int32_t render_afrdfwdx(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date, &input, &status)) return status;
+
+  // Number 0 is the leading mode, numbers 1 to 4 the layouts' bounds.
+  int16_t breaks[wdx_break_count];
+  for (int32_t i = 0; i < wdx_break_count; ++i) breaks[i] = input.area->wdx_breaks[i];
+
+  date_fields fields = {input.area, input.date, 0, breaks[0]};
+  work_text text;
+  int32_t layout = choose_layout(call->width, breaks + 1, layout_count);
+  if (layout != 0) text.add_layout(fields, wdx_layouts[layout - 1]);
+  text.place_in(call);
+  return status_ok;
+}
+
+}  // namespace kvzdt

@@ -1,0 +1,53 @@
+// AFRDFWKX, routine 4: the weekday, alone or followed by the date. Six
+// layouts, from the short weekday alone to full weekday, day, full month and
+// year; the catalog's seven wkx_breaks give the leading mode of the numbers
+// and the smallest width of each layout.
+#include "formats/date_elements.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+
+namespace kvzdt {
+namespace {
+
+constexpr int32_t layout_count = 6;
+
+// Layouts 1 to 6.
+constexpr date_layout wkx_layouts[layout_count] = {
+    {1, {element_short_weekday}},
+    {1, {element_full_weekday}},
+    {7,
+     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
+      element_short_month, word_short_month_year, element_two_digit_year}},
+    {7,
+     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
+      element_short_month, word_short_month_year, element_year}},
+    {7,
+     {element_full_weekday, word_after_full_weekday, element_day, word_day_short_month,
+      element_short_month, word_short_month_year, element_year}},
+    {7,
+     {element_full_weekday, word_after_full_weekday, element_day, word_day_full_month,
+      element_full_month, word_full_month_year, element_year}},
+};
+
+}  // namespace
+
+int32_t render_afrdfwkx(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date, &input, &status)) return status;
+
+  // Number 0 is the leading mode, numbers 1 to 6 the layouts' bounds.
+  int16_t breaks[wkx_break_count];
+  for (int32_t i = 0; i < wkx_break_count; ++i) breaks[i] = input.area->wkx_breaks[i];
+
+  // The weekday comes from the value as the caller gave it, not from the
+  // host's day number.
+  date_fields fields = {input.area, input.date, weekday_index(input.value), breaks[0]};
+  work_text text;
+  int32_t layout = choose_layout(call->width, breaks + 1, layout_count);
+  if (layout != 0) text.add_layout(fields, wkx_layouts[layout - 1]);
+  text.place_in(call);
+  return status_ok;
+}
+
+}  // namespace kvzdt

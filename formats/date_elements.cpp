@@ -1,0 +1,92 @@
+// The elements, work area, layout choice and placement of the
+// word-and-number date routines.
+#include "formats/date_elements.h"
+
+#include "field/field.h"
+#include "module/host_access.h"
+
+namespace kvzdt {
+
+void work_text::add_bytes(const char* text, int32_t count) {
+  int32_t room = work_area_size - length_;
+  if (count > room) count = room;
+  if (count <= 0) return;
+  char* cursor = bytes_ + length_;
+  put_text(&cursor, text, count);
+  length_ += count;
+}
+
+void work_text::add_word(const language_area* area, int32_t index) {
+  word_view word = area_word(area, index);
+  add_bytes(word.text, word.length);
+}
+
+void work_text::add_title_case_word(const language_area* area, int32_t index) {
+  // The first byte as stored, every later one through the host's lower-case
+  // table: "MRT" and "Mrt" both give "Mrt", "mrt" stays "mrt".
+  word_view word = area_word(area, index);
+  add_bytes(word.text, word.length > 0 ? 1 : 0);
+  const uint8_t* lower = host_lower_case_table();
+  for (int32_t i = 1; i < word.length && length_ < work_area_size; ++i) {
+    uint8_t byte = static_cast<uint8_t>(word.text[i]);
+    bytes_[length_++] = static_cast<char>(lower != nullptr ? lower[byte] : byte);
+  }
+}
+
+void work_text::add_number(int32_t value, int32_t width, int32_t leading_mode) {
+  // Written aside first: the number may be the element that reaches the end
+  // of the work area, and put_number takes its whole width.
+  char digits[4];
+  char* cursor = digits;
+  put_number(&cursor, value, width, leading_mode);
+  add_bytes(digits, static_cast<int32_t>(cursor - digits));
+}
+
+void work_text::add(const date_fields& fields, layout_element element) {
+  const int32_t month = fields.date.month;
+  switch (element) {
+    case element_day:
+      add_number(fields.date.day, 2, fields.leading_mode);
+      return;
+    case element_year:
+      add_number(fields.date.year, 4, fields.leading_mode);
+      return;
+    case element_two_digit_year:
+      add_number(two_digit_year(fields.date.year), 2, leading_zero);
+      return;
+    case element_short_month:
+      add_title_case_word(fields.area, word_short_month + month - 1);
+      return;
+    case element_full_month:
+      add_word(fields.area, word_full_month + month - 1);
+      return;
+    case element_short_weekday:
+      add_word(fields.area, word_short_weekday + fields.weekday);
+      return;
+    case element_full_weekday:
+      add_word(fields.area, word_full_weekday + fields.weekday);
+      return;
+    default:
+      add_word(fields.area, element);
+      return;
+  }
+}
+
+void work_text::add_layout(const date_fields& fields, const date_layout& layout) {
+  for (int32_t i = 0; i < layout.count; ++i) add(fields, layout.element[i]);
+}
+
+void work_text::place_in(format_call* call) const {
+  place_right(call, bytes_, length_);
+}
+
+int32_t choose_layout(int32_t width, const int16_t* bounds, int32_t count) {
+  for (int32_t n = 1; n <= count; ++n) {
+    bool from_bound = width >= bounds[n - 1];
+    bool below_next = n == count || width < bounds[n];
+    if (from_bound && below_next) return n;
+  }
+  return 0;
+}
+
+}  // namespace kvzdt

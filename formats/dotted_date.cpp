@@ -1,0 +1,38 @@
+// Routine 9, the dotted numeric date: day and month without leading zeros,
+// each followed by a point, then the four-digit year when the field has 10 or
+// more places, otherwise a hyphen and the two-digit year. Right-aligned, cut on
+// the right. It has no format of its own; a catalog assigns it to one.
+#include "field/field.h"
+#include "formats/protocol.h"
+#include "formats/routines.h"
+
+namespace kvzdt {
+namespace {
+
+constexpr int32_t four_digit_year_width = 10;
+constexpr int32_t longest_text = 10;  // "25.12.2004"
+
+}  // namespace
+
+int32_t render_dotted_date(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date, &input, &status)) return status;
+
+  char text[longest_text];
+  char* cursor = text;
+  put_number(&cursor, input.date.day, 2, leading_shrink);  // d
+  *cursor++ = '.';
+  put_number(&cursor, input.date.month, 2, leading_shrink);  // m
+  *cursor++ = '.';
+  if (call->width >= four_digit_year_width) {
+    put_number(&cursor, input.date.year, 4, leading_shrink);  // yyyy
+  } else {
+    *cursor++ = '-';
+    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);  // yy
+  }
+  place_right(call, text, static_cast<int32_t>(cursor - text));
+  return status_ok;
+}
+
+}  // namespace kvzdt

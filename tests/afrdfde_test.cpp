@@ -1,0 +1,97 @@
+// AFRDFDE: two-digit day, short month word and year, right-aligned; the room
+// beside the month word (d = width - word length) chooses the pieces, and the
+// host's double_width_flag decides what the widest and narrowest fields show.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/routine_checks.h"
+
+namespace kvzdt::test {
+namespace {
+
+constexpr int32_t afrdfde = 1;
+
+struct FieldCase {
+  int32_t width;
+  const char* field;
+};
+
+TEST(Afrdfde, TheRoomBesideTheMonthWordChoosesTheLayout) {
+  // 5 March 2004, "Mrt": d runs from 2 to 9.
+  const FieldCase cases[] = {
+      {5, "05Mrt"},     {6, " 05Mrt"},      {7, "05Mrt04"},      {8, " 05Mrt04"},
+      {9, "05Mrt2004"}, {10, " 05Mrt2004"}, {11, "  05Mrt2004"}, {12, "   05Mrt2004"},
+  };
+  Session session;
+  for (const FieldCase& c : cases) {
+    host::RenderedField result = render_routine(session, afrdfde, march_5_2004, c.width);
+    EXPECT_EQ(result.status, status_ok);
+    EXPECT_EQ(result.field, c.field) << "width " << c.width;
+  }
+}
+
+TEST(Afrdfde, OutsideTheLayoutsTheDoubleWidthFlagDecides) {
+  struct FlagCase {
+    bool flag;
+    int32_t width;
+    const char* field;
+  };
+  const FlagCase cases[] = {
+      {false, 13, "             "},  // d = 10
+      {false, 15, "               "},
+      {false, 4, "    "},  // d = 1
+      {false, 1, " "},
+      {true, 13, "    05Mrt2004"},  // d - 6 blanks, then dd W yyyy
+      {true, 15, "      05Mrt2004"},
+      {true, 4, "05Mr"},  // the first width bytes of dd W yyyy, nothing beyond
+      {true, 3, "05M"},
+      {true, 1, "0"},
+      {true, 9, "05Mrt2004"},  // inside the layouts the flag changes nothing
+      {true, 7, "05Mrt04"},
+  };
+  for (const FlagCase& c : cases) {
+    Session session;
+    session.host().set_double_width(c.flag);
+    host::RenderedField result = render_routine(session, afrdfde, march_5_2004, c.width);
+    EXPECT_EQ(result.status, status_ok);
+    EXPECT_EQ(result.field, c.field) << "flag " << c.flag << " width " << c.width;
+  }
+}
+
+TEST(Afrdfde, MonthWordsOfOtherLengthsShiftTheLayouts) {
+  // March gets an empty word, April four letters, May a word of 255.
+  const std::string long_word(255, 'M');
+  Session session(with_short_months("Jan Feb  Apri " + long_word + " Jun Jul Aug Sep Okt Nov Des"));
+  session.host().set_double_width(true);
+  struct WordCase {
+    double day;
+    int32_t width;
+    std::string field;
+  };
+  const WordCase cases[] = {
+      {march_5_2004, 4, "0504"},  // d = 4: day and two-digit year
+      {march_5_2004, 2, "05"},
+      {march_5_2004, 7, " 052004"},
+      {day_of(2004, 4, 5), 9, " 05Apri04"},  // where "Mrt" shows the four-digit year
+      {day_of(2004, 4, 5), 10, "05Apri2004"},
+      {day_of(2004, 5, 5), 261, "05" + long_word + "2004"},
+      {day_of(2004, 5, 5), 270, std::string(9, ' ') + "05" + long_word + "2004"},
+      {day_of(2004, 5, 5), 40, "05" + long_word.substr(0, 38)},
+  };
+  for (const WordCase& c : cases) {
+    host::RenderedField result = render_routine(session, afrdfde, c.day, c.width);
+    EXPECT_EQ(result.status, status_ok);
+    EXPECT_EQ(result.field, c.field) << c.day << " width " << c.width;
+  }
+}
+
+TEST(Afrdfde, AYearAboveNineThousandNineHundredAndNinetyNineIsStarredInItsPlace) {
+  Session session;
+  EXPECT_EQ(routine_text(session, afrdfde, day_of(12000, 3, 5), 9), "05Mrt****");
+  EXPECT_EQ(routine_text(session, afrdfde, day_of(12000, 3, 5), 10), " 05Mrt****");
+  EXPECT_EQ(routine_text(session, afrdfde, day_of(12000, 3, 5), 7), "05Mrt00");
+}
+
+}  // namespace
+}  // namespace kvzdt::test

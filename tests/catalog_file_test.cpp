@@ -1,0 +1,260 @@
+// The catalog file reader and writer, and the shipped catalog itself checked
+// against what the module's loader needs of it.
+#include "host/catalog_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/module_loader.h"
+#include "module/language_area.h"
+#include "tests/support/session.h"
+
+namespace kvzdt {
+namespace {
+
+using host::Catalog;
+using host::CatalogError;
+
+std::string text_of(const Catalog& catalog, int32_t message) {
+  const host::CatalogMessage* found = catalog.find(message);
+  return found ? found->text : "<absent>";
+}
+
+TEST(CatalogFile, ReadsEveryKindOfLine) {
+  const std::string file =
+      "# a comment line\n"
+      "\n"
+      "catalog 0x9A   # hex, either case\n"
+      "language 11\n"
+      "record 0 = \"0 2 0 10 0 10 0 0\"\n"
+      "words 5 = \"!, ! !#!\"  # '#' inside quotes is text\n"
+      "language 0\n"
+      "record 11 = \"  two  blanks  \"\n"
+      "words 1 = \"tab\\there \\\"q\\\" back\\\\slash \\x00\\xfF\\r\\n\"\n"
+      "message 7 = \"first \"\n"
+      "   \"and second\"\r\n"
+      "# comments and blank lines may stand inside a continued message\n"
+      "\n"
+      "\t\" and third\"\n"
+      "message 0x10 = \"\"\n"
+      "message 8 = \"raw \xe9\x01 bytes\"\n";
+  Catalog catalog;
+  CatalogError error;
+  ASSERT_TRUE(host::parse_catalog(file, "good.cat", &catalog, &error)) << error.to_string();
+
+  EXPECT_EQ(catalog.number, 0x9a);
+  EXPECT_EQ(catalog.source, "good.cat");
+  EXPECT_EQ(catalog.messages.size(), 7u);
+  EXPECT_EQ(text_of(catalog, 17 * 11 + 39), "0 2 0 10 0 10 0 0");
+  EXPECT_EQ(text_of(catalog, 17 * 11 + 55), "!, ! !#!");
+  EXPECT_EQ(text_of(catalog, 39 + 11), "  two  blanks  ");
+  EXPECT_EQ(text_of(catalog, 51), std::string("tab\there \"q\" back\\slash ") + '\0' + "\xff\r\n");
+  EXPECT_EQ(text_of(catalog, 7), "first and second and third");
+  EXPECT_EQ(text_of(catalog, 16), "");
+  EXPECT_EQ(text_of(catalog, 8), "raw \xe9\x01 bytes");
+  EXPECT_EQ(catalog.find(7)->line, 10);
+  EXPECT_EQ(catalog.find(226)->line, 5);
+}
+
+TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* what;  // a part of the message
+  };
+  const Case cases[] = {
+      {"catalog 0x9a\nlanguage 0\nrekord 1 = \"x\"\n", 3, "unknown keyword 'rekord'"},
+      {"# none\nmessage 1 = \"x\"\ncatalog 0x9a\n", 2, "before the catalog line"},
+      {"# no catalog line at all\nlanguage 0\n", 2, "missing catalog line"},
+      {"", 1, "missing catalog line"},
+      {"catalog 0x9a\n\ncatalog 0x9b\n", 3, "second catalog line (the first is line 1)"},
+      {"catalog 0x9g\n", 1, "bad number '0x9g'"},
+      {"catalog 12a\n", 1, "bad number '12a'"},
+      {"catalog -1\n", 1, "bad number '-1'"},
+      {"catalog 2147483648\n", 1, "too large"},
+      {"catalog\n", 1, "expected the catalog number"},
+      {"catalog 1 2\n", 1, "unexpected text after the catalog number"},
+      {"catalog 1\nlanguage 0\nrecord 12 = \"x\"\n", 3, "record number 12 is out of range 0 to 11"},
+      {"catalog 1\nlanguage 0\nwords 0 = \"x\"\n", 3, "words number 0 is out of range 1 to 5"},
+      {"catalog 1\nlanguage 0\nwords 6 = \"x\"\n", 3, "out of range 1 to 5"},
+      {"catalog 1\nrecord 1 = \"x\"\n", 2, "before any language line"},
+      {"catalog 1\nlanguage 200000000\n", 2, "too large"},
+      {"catalog 1\nmessage 40 = \"a\"\nlanguage 0\nrecord 1 = \"b\"\n", 4,
+       "message 40 given twice (first on line 2)"},
+      {"catalog 1\nmessage 5 = \"a\"\nmessage 0x5 = \"b\"\n", 3, "message 5 given twice"},
+      {"catalog 1\nmessage 5 = \"abc\n", 2, "unterminated quoted text"},
+      {"catalog 1\nmessage 5 = \"abc\\\"\n", 2, "unterminated quoted text"},
+      {"catalog 1\nmessage 5 = \"a\\qb\"\n", 2, "bad escape '\\q'"},
+      {"catalog 1\nmessage 5 = \"a\\x4\"\n", 2, "\\x takes two hex digits"},
+      {"catalog 1\nmessage 5 = \"a\\xg0\"\n", 2, "\\x takes two hex digits"},
+      {"catalog 1\nmessage 5 = \"a\" b\n", 2, "text after the closing quote"},
+      {"catalog 1\nmessage 5 = \"a\"\"b\"\n", 2, "text after the closing quote"},
+      {"catalog 1\nmessage 5 \"a\"\n", 2, "expected '=' after the message number"},
+      {"catalog 1\nmessage 5 = abc\n", 2, "expected a quoted text"},
+      {"catalog 1\n\"orphan\"\n", 2, "no message above it to continue"},
+      {"catalog 1\nmessage 5 = \"a\"\nlanguage 0\n\"b\"\n", 4, "no message above it to continue"},
+      {"catalog 1\n= \"a\"\n", 2, "expected a keyword"},
+  };
+  for (const Case& c : cases) {
+    Catalog catalog;
+    catalog.set(99, "kept");
+    CatalogError error;
+    EXPECT_FALSE(host::parse_catalog(c.text, "bad.cat", &catalog, &error)) << c.text;
+    EXPECT_EQ(error.file, "bad.cat") << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_NE(error.what.find(c.what), std::string::npos) << c.text << " gave: " << error.what;
+    EXPECT_EQ(error.to_string(), "bad.cat:" + std::to_string(c.line) + ": " + error.what);
+    // Never half-loaded: the catalog given is untouched.
+    EXPECT_EQ(catalog.messages.size(), 1u) << c.text;
+    EXPECT_EQ(text_of(catalog, 99), "kept");
+  }
+}
+
+TEST(CatalogFile, WrittenCatalogReadsBackTheSame) {
+  Catalog catalog;
+  catalog.number = 0x1234;
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  catalog.set(0, every_byte);
+  catalog.set(51, "  leading, doubled  and trailing blanks  ");
+  catalog.set(242, "");
+  catalog.set(2147483647, "# \"quoted\" \\ # not a comment");
+
+  const std::string file = host::format_catalog(catalog);
+  for (char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int(byte);
+  }
+  Catalog back;
+  CatalogError error;
+  ASSERT_TRUE(host::parse_catalog(file, "written", &back, &error)) << error.to_string() << file;
+  EXPECT_EQ(back.number, catalog.number);
+  ASSERT_EQ(back.messages.size(), catalog.messages.size());
+  for (const auto& [number, message] : catalog.messages) {
+    EXPECT_EQ(text_of(back, number), message.text) << number;
+  }
+}
+
+TEST(CatalogFile, UnreadableFileNamesThePathAndTheReason) {
+  const std::string path = host::executable_directory() + "/no-such-dir/none.cat";
+  Catalog catalog;
+  CatalogError error;
+  EXPECT_FALSE(host::read_catalog_file(path, &catalog, &error));
+  EXPECT_EQ(error.line, 0);
+  EXPECT_EQ(error.file, path);
+  EXPECT_EQ(error.to_string().rfind(path + ": cannot read: ", 0), 0u) << error.to_string();
+  EXPECT_GT(error.to_string().size(), (path + ": cannot read: ").size());
+}
+
+TEST(CatalogFile, FileErrorsNameTheFile) {
+  const std::string path = host::executable_directory() + "/catalog_file_test_bad.cat";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("catalog 0x9a\nlanguage 0\nrecord 0 = \"0 1\n", file);
+  std::fclose(file);
+  Catalog catalog;
+  CatalogError error;
+  EXPECT_FALSE(host::read_catalog_file(path, &catalog, &error));
+  std::remove(path.c_str());
+  EXPECT_EQ(error.to_string(), path + ":3: unterminated quoted text");
+}
+
+// --- The shipped catalog --------------------------------------------------------------
+
+// The numbers of a width record as the loader reads them: digits only, single
+// blanks between them.
+std::vector<int> record_numbers(const std::string& text) {
+  std::vector<int> numbers;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string number = text.substr(start, end - start);
+    EXPECT_FALSE(number.empty()) << "empty number in \"" << text << "\"";
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << text;
+    EXPECT_LE(number.size(), 5u) << text;
+    numbers.push_back(std::atoi(number.c_str()));
+    EXPECT_LE(numbers.back(), 32767) << text;
+    start = end + 1;
+  }
+  return numbers;
+}
+
+// The 45 words the loader makes of the five word messages.
+std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
+  std::vector<std::string> words;
+  size_t total = 0;
+  for (int k = 1; k <= 4; ++k) {
+    const std::string text = text_of(catalog, test::word_message(language, k));
+    total += text.size();
+    if (text.empty()) {
+      ADD_FAILURE() << "word message " << k << " is empty";
+      continue;
+    }
+    EXPECT_NE(text.front(), ' ') << text;
+    EXPECT_NE(text.back(), ' ') << text;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+      words.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  const std::string fifth = text_of(catalog, test::word_message(language, 5));
+  total += fifth.size();
+  EXPECT_EQ(fifth.front(), '!');
+  size_t start = 1;
+  while (start <= fifth.size()) {
+    size_t end = fifth.find('!', start);
+    if (end == std::string::npos) end = fifth.size();
+    words.push_back(fifth.substr(start, end - start));
+    start = end + 1;
+  }
+  EXPECT_LE(total, 495u);
+  return words;
+}
+
+TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
+  const Catalog& catalog = test::shipped_catalog();
+  EXPECT_EQ(catalog.number, message_catalog);
+  EXPECT_EQ(catalog.messages.size(), 34u);
+  for (int language : {11, 0}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    for (int record = 0; record < width_record_count; ++record) {
+      const std::vector<int> numbers =
+          record_numbers(text_of(catalog, test::record_message(language, record)));
+      const size_t expected = record == 3 ? 13 : record == 4 ? 15 : 8;
+      EXPECT_EQ(numbers.size(), expected) << "record " << record;
+      EXPECT_LE(numbers[0], 9);
+      if (record < format_count) {
+        EXPECT_EQ(numbers[0], record) << "each format has its own routine";
+        EXPECT_LE(numbers[1], numbers[5]) << "record " << record << ": minimum <= default";
+        EXPECT_LE(numbers[5], numbers[3]) << "record " << record << ": default <= maximum";
+      }
+    }
+    const std::vector<std::string> words = catalog_words(catalog, language);
+    ASSERT_EQ(words.size(), 45u);
+    for (int i = 0; i < 45; ++i) {
+      EXPECT_LE(words[i].size(), 255u);
+      if (i < 38 || i == word_date_separator) {
+        EXPECT_FALSE(words[i].empty()) << "word " << i;
+      }
+    }
+    for (int i = word_after_short_weekday; i < word_date_separator; ++i) EXPECT_EQ(words[i], " ");
+    EXPECT_EQ(words[word_date_separator], "/");
+  }
+  const std::vector<std::string> afrikaans = catalog_words(catalog, 11);
+  EXPECT_EQ(afrikaans[word_full_month + 8], "September");
+  EXPECT_EQ(afrikaans[word_short_month + 2], "Mrt");
+  EXPECT_EQ(afrikaans[word_full_weekday + 3], "Donderdag");
+  EXPECT_EQ(afrikaans[word_short_weekday + 6], "So");
+  EXPECT_EQ(text_of(catalog, test::record_message(11, 4)), "4 2 0 40 0 27 0 0 0 2 9 12 14 21 27");
+}
+
+}  // namespace
+}  // namespace kvzdt

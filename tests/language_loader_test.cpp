@@ -1,0 +1,423 @@
+// The language area as the loaded module fills it from the catalog: which
+// language it loads, the width record numbers, the words, and what a failed
+// or oversized load leaves. Requests go through module_dispatch; the area is
+// read through the host's task blocks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/host_interface.h"
+#include "module/language_area.h"
+#include "tests/support/session.h"
+
+namespace kvzdt {
+namespace {
+
+using test::record_message;
+using test::word_message;
+
+const std::vector<std::string> kAfrikaansWords = {
+    "Januarie", "Februarie", "Maart",    "April",     "Mei",      "Junie",    "Julie",
+    "Augustus", "September", "Oktober",  "November",  "Desember",  //
+    "Jan",      "Feb",       "Mrt",      "Apr",       "Mei",      "Jun",      "Jul",
+    "Aug",      "Sep",       "Okt",      "Nov",       "Des",                             //
+    "Maandag",  "Dinsdag",   "Woensdag", "Donderdag", "Vrydag",   "Saterdag", "Sondag",  //
+    "Ma",       "Di",        "Wo",       "Do",        "Vr",       "Sa",       "So",      //
+    " ",        " ",         " ",        " ",         " ",        " ",        "/"};
+
+// Word k of the area, "<null>" for a null entry.
+std::string word(const language_area* area, int k) {
+  const uint8_t* entry = area->word_table[k];
+  if (entry == nullptr) return "<null>";
+  return std::string(reinterpret_cast<const char*>(entry + 1), entry[0]);
+}
+
+std::vector<int16_t> record(const language_area* area, int i) {
+  const int16_t* n = area->width_records[i].number;
+  return std::vector<int16_t>(n, n + 8);
+}
+
+std::vector<uint8_t> snapshot(const language_area* area) {
+  const auto* p = reinterpret_cast<const uint8_t*>(area);
+  return std::vector<uint8_t>(p, p + sizeof(language_area));
+}
+
+// Every word the table names lies, length byte and text, inside word_buffer,
+// and the entries past the 45 words are null.
+void expect_words_inside_buffer(const language_area* area) {
+  const uint8_t* begin = area->word_buffer;
+  const uint8_t* end = begin + word_buffer_size;
+  for (int k = 0; k < word_table_size; ++k) {
+    const uint8_t* entry = area->word_table[k];
+    if (k >= word_count) {
+      EXPECT_EQ(entry, nullptr) << "entry " << k;
+      continue;
+    }
+    if (entry == nullptr) continue;
+    EXPECT_TRUE(entry >= begin && entry < end) << "entry " << k;
+    if (entry >= begin && entry < end) {
+      EXPECT_LE(entry + 1 + entry[0], end) << "entry " << k;
+    }
+  }
+}
+
+class LanguageLoader : public ::testing::Test {
+ protected:
+  void start(host::Catalog catalog) {
+    session_ = std::make_unique<test::Session>(std::move(catalog), false);
+  }
+  host::ReferenceHost& host() { return session_->host(); }
+  // A request that only prepares the area; returns the main task's area.
+  const language_area* request() {
+    EXPECT_EQ(session_->module().dispatch(3), nullptr);
+    return session_->area();
+  }
+  int fetches() const { return session_->host().service_calls(service_get_message_text); }
+  void TearDown() override {
+    if (session_) {
+      EXPECT_EQ(host().flag_violations(), 0);
+    }
+  }
+
+  std::unique_ptr<test::Session> session_;
+};
+
+TEST_F(LanguageLoader, ShippedCatalogFillsTheAreaWithLanguage11) {
+  start(test::shipped_catalog());
+  const language_area* area = request();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->loaded_language, 11);
+  EXPECT_EQ(fetches(), 17);
+  for (int k = 0; k < word_count; ++k) EXPECT_EQ(word(area, k), kAfrikaansWords[k]) << "word " << k;
+  expect_words_inside_buffer(area);
+  EXPECT_EQ(record(area, 0), (std::vector<int16_t>{0, 2, 0, 10, 0, 10, 0, 0}));
+  EXPECT_EQ(record(area, 7), (std::vector<int16_t>{7, 7, 0, 40, 21, 19, 0, 0}));
+  EXPECT_EQ(std::vector<int16_t>(area->wdx_breaks, area->wdx_breaks + 5),
+            (std::vector<int16_t>{0, 3, 9, 11, 17}));
+  EXPECT_EQ(std::vector<int16_t>(area->wkx_breaks, area->wkx_breaks + 7),
+            (std::vector<int16_t>{0, 2, 9, 12, 14, 21, 27}));
+
+  // Loaded: a later request fetches nothing and changes nothing.
+  const std::vector<uint8_t> before = snapshot(area);
+  host().reset_service_counts();
+  request();
+  EXPECT_EQ(fetches(), 0);
+  EXPECT_EQ(snapshot(area), before);
+}
+
+TEST_F(LanguageLoader, HighestLanguageBelow11LoadsLanguage0Directly) {
+  start(test::shipped_catalog());
+  host().set_highest_language(10);
+  const language_area* area = request();
+  EXPECT_EQ(area->loaded_language, 0);
+  EXPECT_EQ(fetches(), 17);  // language 11 is never asked for
+  EXPECT_EQ(word(area, 0), "January");
+  EXPECT_EQ(word(area, 24), "Monday");
+  host().reset_service_counts();
+  request();
+  EXPECT_EQ(fetches(), 0);
+
+  // Once the host has language 11, the next request loads it afresh.
+  host().set_highest_language(11);
+  request();
+  EXPECT_EQ(area->loaded_language, 11);
+  EXPECT_EQ(fetches(), 17);
+  EXPECT_EQ(word(area, 0), "Januarie");
+}
+
+TEST_F(LanguageLoader, NoLanguageSettingsRecordLoadsLanguage0) {
+  start(test::shipped_catalog());
+  host().remove_language_settings();
+  const language_area* area = request();
+  EXPECT_EQ(area->loaded_language, 0);
+  EXPECT_EQ(fetches(), 17);
+  EXPECT_EQ(word(area, 0), "January");
+}
+
+TEST_F(LanguageLoader, LanguageSettingsFoundFurtherAlongTheWalk) {
+  start(test::shipped_catalog());
+  host().set_settings_node(3);
+  EXPECT_EQ(request()->loaded_language, 11);
+  host().set_highest_language(0);
+  host().set_settings_node(2);
+  EXPECT_EQ(request()->loaded_language, 0);
+}
+
+TEST_F(LanguageLoader, Language11WithoutItsFirstMessageFallsBackAtOnce) {
+  host::Catalog catalog = test::shipped_catalog();
+  catalog.erase(226);
+  start(catalog);
+  const language_area* area = request();
+  EXPECT_EQ(area->loaded_language, 0);
+  EXPECT_EQ(fetches(), 1 + 17);
+  EXPECT_EQ(word(area, 0), "January");
+
+  // The failed first fetch leaves a loaded area untouched, and the fallback to
+  // the language it holds fetches nothing more.
+  const std::vector<uint8_t> before = snapshot(area);
+  host().reset_service_counts();
+  request();
+  EXPECT_EQ(fetches(), 1);
+  EXPECT_EQ(snapshot(area), before);
+}
+
+// Language 11's records differ from language 0's, and its fifth word message
+// is missing: the load fails after it wrote the records and the words.
+host::Catalog catalog_failing_part_way() {
+  host::Catalog catalog = test::shipped_catalog();
+  for (int i = 0; i < 12; ++i) catalog.set(record_message(11, i), "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9");
+  catalog.set(word_message(11, 1), "Een Twee Drie");
+  catalog.erase(word_message(11, 5));
+  return catalog;
+}
+
+TEST_F(LanguageLoader, FailedLoadPartWayReloadsTheFallbackLanguage) {
+  start(catalog_failing_part_way());
+  host().set_highest_language(10);
+  const language_area* area = request();
+  ASSERT_EQ(area->loaded_language, 0);
+  const std::vector<uint8_t> language0 = snapshot(area);
+
+  // Language 11 overwrites records and words, then fails; the area no longer
+  // holds language 0, so language 0 is loaded again in full.
+  host().set_highest_language(11);
+  host().reset_service_counts();
+  request();
+  EXPECT_EQ(fetches(), 17 + 17);
+  EXPECT_EQ(area->loaded_language, 0);
+  EXPECT_EQ(snapshot(area), language0);
+}
+
+TEST_F(LanguageLoader, FailedLoadPartWayMarksTheAreaAsHoldingNoLanguage) {
+  host::Catalog catalog = catalog_failing_part_way();
+  catalog.erase(word_message(0, 5));
+  start(catalog);
+  const language_area* area = request();
+  EXPECT_EQ(area->loaded_language, -1);
+  EXPECT_EQ(record(area, 0), (std::vector<int16_t>{0, 2, 0, 10, 0, 10, 0, 0}));  // language 0's
+  expect_words_inside_buffer(area);
+
+  // Nothing is marked loaded, so each request tries again.
+  host().reset_service_counts();
+  request();
+  EXPECT_EQ(fetches(), 17 + 17);
+}
+
+struct RecordTextCase {
+  const char* text;
+  std::vector<int16_t> numbers;
+};
+
+TEST_F(LanguageLoader, WidthRecordNumberReading) {
+  const RecordTextCase cases[] = {
+      {"1 5 0 12 0 9 0 0", {1, 5, 0, 12, 0, 9, 0, 0}},
+      {"  1 5  0 12 0 9 0 0", {1, 5, 0, 12, 0, 9, 0, 0}},  // extra blanks change nothing
+      {"1 5 0 12 0 9 0 0   ", {1, 5, 0, 12, 0, 9, 0, 0}},
+      {"1 5x 0 12 0 9 0 0", {1, 5, 0, 0, 0, 0, 0, 0}},  // a letter ends the reading
+      {"1 5 x0 12 0 9 0 0", {1, 5, 0, 0, 0, 0, 0, 0}},
+      {"1\t5 0 12", {1, 0, 0, 0, 0, 0, 0, 0}},  // only 0x20 is a blank
+      {"1 5", {1, 5, 0, 0, 0, 0, 0, 0}},        // missing numbers count as 0
+      {"", {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"1 2 3 4 5 6 7 8 9", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"007 32767 32768 65535 65536 70000 99999 655361",  // kept in 16 bits
+       {7, 32767, -32768, -1, 0, 4464, -31073, 1}},
+  };
+  for (const RecordTextCase& c : cases) {
+    host::Catalog catalog = test::shipped_catalog();
+    catalog.set(record_message(11, 1), c.text);
+    start(catalog);
+    const language_area* area = request();
+    EXPECT_EQ(area->loaded_language, 11) << c.text;
+    EXPECT_EQ(record(area, 1), c.numbers) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(LanguageLoader, BreakNumbersFollowRecords3And4) {
+  host::Catalog catalog = test::shipped_catalog();
+  catalog.set(record_message(0, 3), "3 3 0 40 0 17 0 0 1 2 3 4 5 6");
+  catalog.set(record_message(0, 4), "4 2 0 40 0 27 0 0 11 12 13 14 15 16 17 18");
+  catalog.set(record_message(11, 3), "3 3 0 40 0 17 0 0");  // no breaks
+  catalog.set(record_message(11, 4), "4 2 0 40 0 27 0 0 21 x 23");
+  start(catalog);
+  host().set_highest_language(10);
+  const language_area* area = request();
+  EXPECT_EQ(std::vector<int16_t>(area->wdx_breaks, area->wdx_breaks + 5),
+            (std::vector<int16_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int16_t>(area->wkx_breaks, area->wkx_breaks + 7),
+            (std::vector<int16_t>{11, 12, 13, 14, 15, 16, 17}));
+
+  // A later load sets every break number afresh.
+  host().set_highest_language(11);
+  request();
+  EXPECT_EQ(std::vector<int16_t>(area->wdx_breaks, area->wdx_breaks + 5),
+            (std::vector<int16_t>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int16_t>(area->wkx_breaks, area->wkx_breaks + 7),
+            (std::vector<int16_t>{21, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(LanguageLoader, DoubleWidthDoublesMaximumAndDefaultOfRecords1To11) {
+  host::Catalog catalog = test::shipped_catalog();
+  catalog.set(record_message(11, 9), "0 1 2 3 4 5 6 7");
+  catalog.set(record_message(11, 11), "0 0 0 20000 0 40000 0 0");  // doubled in 16 bits
+  start(catalog);
+  host().set_double_width(true);
+  const language_area* area = request();
+  EXPECT_EQ(record(area, 0), (std::vector<int16_t>{0, 2, 0, 10, 0, 10, 0, 0}));
+  EXPECT_EQ(record(area, 1), (std::vector<int16_t>{1, 5, 0, 24, 0, 18, 0, 0}));
+  EXPECT_EQ(record(area, 3), (std::vector<int16_t>{3, 3, 0, 80, 0, 34, 0, 0}));
+  EXPECT_EQ(record(area, 7), (std::vector<int16_t>{7, 7, 0, 80, 21, 38, 0, 0}));
+  EXPECT_EQ(record(area, 9), (std::vector<int16_t>{0, 1, 2, 6, 4, 10, 6, 7}));
+  EXPECT_EQ(record(area, 11), (std::vector<int16_t>{0, 0, 0, -25536, 0, 14464, 0, 0}));
+  EXPECT_EQ(std::vector<int16_t>(area->wdx_breaks, area->wdx_breaks + 5),
+            (std::vector<int16_t>{0, 3, 9, 11, 17}));
+  EXPECT_EQ(std::vector<int16_t>(area->wkx_breaks, area->wkx_breaks + 7),
+            (std::vector<int16_t>{0, 2, 9, 12, 14, 21, 27}));
+}
+
+TEST_F(LanguageLoader, AbsentDoubleWidthBlockMeansNotSet) {
+  start(test::shipped_catalog());
+  host().set_double_width(true);
+  host().remove_double_width_block();
+  EXPECT_EQ(record(request(), 1), (std::vector<int16_t>{1, 5, 0, 12, 0, 9, 0, 0}));
+}
+
+// --- Words --------------------------------------------------------------------
+
+struct WordCase {
+  const char* name;
+  int message;  // word message 1 to 5 of language 11
+  std::string text;
+  std::vector<std::pair<int, std::string>> words;  // word index, expected word
+};
+
+TEST_F(LanguageLoader, WordMessagesMakeTheWordTable) {
+  const WordCase cases[] = {
+      {"marked words keep their blanks; '!!' is an empty word",
+       5,
+       "!, !ab!",
+       {{37, "So"}, {38, ", "}, {39, "ab"}, {40, ""}, {41, ""}, {44, ""}}},
+      {"blanks inside a marked word stay", 5, "!a b!!c", {{38, "a b"}, {39, ""}, {40, "c"}}},
+      {"a trailing blank adds an empty word and shifts the rest",
+       1,
+       "Januarie Februarie Maart April Mei Junie Julie Augustus September Oktober November "
+       "Desember ",
+       {{11, "Desember"},
+        {12, ""},
+        {13, "Jan"},
+        {24, "Des"},
+        {25, "Maandag"},
+        {38, "So"},
+        {39, " "},
+        {44, " "}}},
+      {"two blanks make an empty word",
+       4,
+       "Ma  Di Wo Do Vr Sa So",
+       {{31, "Ma"}, {32, ""}, {33, "Di"}, {38, "So"}}},
+      {"an empty word message still starts a word",
+       2,
+       "",
+       {{11, "Desember"}, {12, ""}, {13, "Maandag"}}},
+      {"a message that would leave no room for the next zero byte is not copied",
+       1,
+       std::string(499, 'x'),
+       {{0, "Jan"}, {11, "Des"}, {12, "Maandag"}}},
+      {"a word of more than 255 bytes: length 255, the next word after the whole run",
+       1,
+       std::string(300, 'x') + " Feb",
+       {{0, std::string(255, 'x')}, {1, "Feb"}, {2, "Jan"}}},
+  };
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Catalog catalog = test::shipped_catalog();
+    catalog.set(word_message(11, c.message), c.text);
+    start(catalog);
+    const language_area* area = request();
+    ASSERT_EQ(area->loaded_language, 11);
+    for (const auto& [k, expected] : c.words) EXPECT_EQ(word(area, k), expected) << "word " << k;
+    expect_words_inside_buffer(area);
+  }
+}
+
+TEST_F(LanguageLoader, WordMessagesThatDoNotFitAreNotCopied) {
+  // Message one takes 491 of the 500 bytes; message two would not leave room
+  // for the next zero byte and is skipped; three, four and five still fit, and
+  // the text then reaches the end of the buffer with words still to come.
+  host::Catalog catalog = test::shipped_catalog();
+  catalog.set(word_message(11, 1), std::string(490, 'x'));
+  catalog.set(word_message(11, 2), "Jan Feb Mrt Apr Mei");
+  catalog.set(word_message(11, 3), "Ma");
+  catalog.set(word_message(11, 4), "Di");
+  catalog.set(word_message(11, 5), "!/");
+  start(catalog);
+  const language_area* area = request();
+  ASSERT_EQ(area->loaded_language, 11);
+  EXPECT_EQ(word(area, 0), std::string(255, 'x'));
+  EXPECT_EQ(word(area, 1), "Ma");
+  EXPECT_EQ(word(area, 2), "Di");
+  EXPECT_EQ(word(area, 3), "/");
+  EXPECT_EQ(word(area, 4), "");
+  for (int k = 5; k < word_count; ++k) EXPECT_EQ(area->word_table[k], nullptr) << "word " << k;
+  EXPECT_EQ(area->word_table[0], area->word_buffer);  // nothing written past the buffer
+  EXPECT_EQ(record(area, 0), (std::vector<int16_t>{0, 2, 0, 10, 0, 10, 0, 0}));
+  expect_words_inside_buffer(area);
+
+  // A fifth message that would not fit is not copied either.
+  catalog = test::shipped_catalog();
+  for (int m = 1; m <= 4; ++m) catalog.set(word_message(11, m), "");
+  catalog.set(word_message(11, 5), "!" + std::string(495, 'y'));
+  start(catalog);
+  area = request();
+  ASSERT_EQ(area->loaded_language, 11);
+  for (int k = 0; k < word_count; ++k) EXPECT_EQ(word(area, k), "") << "word " << k;
+  expect_words_inside_buffer(area);
+}
+
+TEST_F(LanguageLoader, FewerWordsThanAnEarlierLanguageLeaveEmptyWords) {
+  // Language 0 fills all 45 words; language 11 supplies only the months. The
+  // words past them are empty, not what language 0 left in the buffer.
+  host::Catalog catalog = test::shipped_catalog();
+  for (int m = 2; m <= 4; ++m) catalog.set(word_message(11, m), "");
+  catalog.set(word_message(11, 5), "");
+  start(catalog);
+  host().set_highest_language(10);
+  const language_area* area = request();
+  ASSERT_EQ(word(area, 30), "Sunday");
+  host().set_highest_language(11);
+  request();
+  ASSERT_EQ(area->loaded_language, 11);
+  EXPECT_EQ(word(area, 11), "Desember");
+  for (int k = 12; k < word_count; ++k) EXPECT_EQ(word(area, k), "") << "word " << k;
+}
+
+struct FetchResultCase {
+  const char* name;
+  int32_t erased;  // message of language 11
+  int16_t loaded;  // the language the area ends with
+};
+
+TEST_F(LanguageLoader, PositiveFetchResultsFailRecordsAndMessageFiveOnly) {
+  // A host answering a positive number for a message it lacks: word messages
+  // one to four take it as success (an empty text), the rest as failure.
+  const FetchResultCase cases[] = {
+      {"record", record_message(11, 5), 0},
+      {"word message two", word_message(11, 2), 11},
+      {"word message five", word_message(11, 5), 0},
+  };
+  for (const FetchResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Catalog catalog = test::shipped_catalog();
+    catalog.erase(c.erased);
+    start(catalog);
+    host().set_missing_message_result(1);
+    const language_area* area = request();
+    EXPECT_EQ(area->loaded_language, c.loaded);
+    expect_words_inside_buffer(area);
+  }
+}
+
+}  // namespace
+}  // namespace kvzdt
