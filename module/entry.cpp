@@ -94,7 +94,7 @@ constexpr image_information image = {
 // Keeps the host's context for every later service call (a second call replaces
 // the first) and hands the host the image information. The second word is not
 // used.
-KVZDT_EXPORT const void* mcn_main(void* host_context, uint32_t /*unused*/) {
+KVZDT_EXPORT const void* __attribute__((cdecl)) mcn_main(void* host_context, uint32_t /*unused*/) {
   kvzdt::g_host = static_cast<kvzdt::host_context*>(host_context);
   return &kvzdt::image;
 }
