@@ -18,23 +18,13 @@ host::Catalog with_breaks(const std::string& breaks) {
   return shipped_with({{record_message(preferred_language, 3), "3 3 0 40 0 17 0 0 " + breaks}});
 }
 
-struct FieldCase {
-  double day;
-  int32_t width;
-  std::string field;
-};
-
-void expect_fields(Session& session, const FieldCase* begin, const FieldCase* end) {
-  for (const FieldCase* c = begin; c != end; ++c) {
-    host::RenderedField result = session.render(afrdfwdx, c->day, c->width);
-    EXPECT_EQ(result.status, status_ok) << "width " << c->width;
-    EXPECT_EQ(result.field, c->field) << "day " << c->day << " width " << c->width;
-  }
+void expect_fields(Session& session, const DayField* begin, const DayField* end) {
+  expect_day_fields(session, afrdfwdx, begin, end);
 }
 
 TEST(Afrdfwdx, EachLayoutFromItsBoundToOneBelowTheNext) {
   // Shipped breaks: mode 0, layouts from 3, 9, 11 and 17.
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 2, "  "},  // below layout 1
       {september_25_2004, 3, "Sep"},
       {march_5_2004, 8, "     Mrt"},
@@ -54,7 +44,7 @@ TEST(Afrdfwdx, EachLayoutFromItsBoundToOneBelowTheNext) {
 TEST(Afrdfwdx, BreakNumbersThatDoNotIncrease) {
   struct BreakCase {
     const char* breaks;
-    FieldCase field;
+    DayField field;
   };
   const BreakCase cases[] = {
       // None supplied: all 0, every width from 0 takes layout 4.
@@ -99,7 +89,7 @@ TEST(Afrdfwdx, LeadingModeOfTheDay) {
 }
 
 TEST(Afrdfwdx, ShortMonthsInTitleCase) {
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 3, "Mrt"},
       {day_of(2004, 4, 1), 3, "apr"},              // a lower-case first letter stays
       {day_of(2004, 5, 1), 11, " 1 M\xe9i 2004"},  // 0xC9 through the host's table
@@ -113,7 +103,7 @@ TEST(Afrdfwdx, ShortMonthsInTitleCase) {
 TEST(Afrdfwdx, JoiningWordsAreWrittenAsStored) {
   // Word 39 ", ", word 40 two blanks, word 42 empty, word 43 "x".
   Session session(shipped_with({{word_message(preferred_language, 5), "! !, !  ! !!x!/"}}));
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 12, "5, Mrt  2004"},
       {march_5_2004, 17, "      5Maartx2004"},
   };
@@ -126,7 +116,7 @@ TEST(Afrdfwdx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
   Session session(
       shipped_with({{word_message(preferred_language, 5), "! ! ! ! !" + dashes + "! !/"}}));
   const std::string first_80 = "5" + dashes + "Maart 200";
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 90, std::string(10, ' ') + first_80},
       {march_5_2004, 80, first_80},
       {march_5_2004, 30, first_80.substr(0, 30)},
@@ -135,7 +125,7 @@ TEST(Afrdfwdx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
 }
 
 TEST(Afrdfwdx, YearsBeyondFourDigitsAndTheEndsOfTheRange) {
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {day_of(10000, 1, 1), 17, "  1 Januarie ****"},
       {highest_day, 17, " 26 Desember ****"},
       {lowest_day, 17, "  8 Januarie 1582"},

@@ -18,23 +18,13 @@ host::Catalog with_breaks(const std::string& breaks) {
   return shipped_with({{record_message(preferred_language, 4), "4 2 0 40 0 27 0 0 " + breaks}});
 }
 
-struct FieldCase {
-  double day;
-  int32_t width;
-  std::string field;
-};
-
-void expect_fields(Session& session, const FieldCase* begin, const FieldCase* end) {
-  for (const FieldCase* c = begin; c != end; ++c) {
-    host::RenderedField result = session.render(afrdfwkx, c->day, c->width);
-    EXPECT_EQ(result.status, status_ok) << "width " << c->width;
-    EXPECT_EQ(result.field, c->field) << "day " << c->day << " width " << c->width;
-  }
+void expect_fields(Session& session, const DayField* begin, const DayField* end) {
+  expect_day_fields(session, afrdfwkx, begin, end);
 }
 
 TEST(Afrdfwkx, EachLayoutFromItsBoundToOneBelowTheNext) {
   // Shipped breaks: mode 0, layouts from 2, 9, 12, 14, 21 and 27.
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 1, " "},  // below layout 1
       {september_23_2004, 2, "Do"},
       {march_5_2004, 8, "      Vr"},
@@ -56,7 +46,7 @@ TEST(Afrdfwkx, EachLayoutFromItsBoundToOneBelowTheNext) {
 TEST(Afrdfwkx, BreakNumbersThatDoNotIncrease) {
   struct BreakCase {
     const char* breaks;
-    FieldCase field;
+    DayField field;
   };
   const BreakCase cases[] = {
       // None supplied: all 0, every width from 0 takes layout 6.
@@ -96,7 +86,7 @@ TEST(Afrdfwkx, LeadingModeOfTheDayButNotOfTheTwoDigitYear) {
 }
 
 TEST(Afrdfwkx, TwoDigitAndFourDigitYears) {
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {day_of(2000, 9, 28), 12, "Do 28 Sep 00"},
       {day_of(10000, 1, 1), 12, " Sa 1 Jan 00"},  // the two-digit year is shown normally
       {day_of(10000, 1, 1), 14, " Sa 1 Jan ****"},
@@ -126,7 +116,7 @@ TEST(Afrdfwkx, WeekdayOfTheValueTruncatedTowardZero) {
 }
 
 TEST(Afrdfwkx, ShortMonthsInTitleCase) {
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 14, " Vr 5 Mrt 2004"},
       {day_of(2004, 4, 1), 14, " Do 1 apr 2004"},  // a lower-case first letter stays
   };
@@ -137,7 +127,7 @@ TEST(Afrdfwkx, ShortMonthsInTitleCase) {
 TEST(Afrdfwkx, JoiningWordsAreWrittenAsStored) {
   // Word 38 empty, 39 ", ", 40 two blanks, 41 empty, 42 "x", 43 "y".
   Session session(shipped_with({{word_message(preferred_language, 5), "!!, !  !!x!y!/"}}));
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {march_5_2004, 12, "Vr5, Mrt  04"},
       {march_5_2004, 21, "   Vrydag5, Mrt  2004"},
       {march_5_2004, 27, "         Vrydag5xMaarty2004"},
@@ -151,7 +141,7 @@ TEST(Afrdfwkx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
   Session session(
       shipped_with({{word_message(preferred_language, 5), "! ! ! !" + dashes + "! ! !/"}}));
   const std::string first_80 = "Donderdag" + dashes + "2";
-  const FieldCase cases[] = {
+  const DayField cases[] = {
       {september_23_2004, 85, std::string(5, ' ') + first_80},
       {september_23_2004, 80, first_80},
   };

@@ -34,6 +34,22 @@ inline host::RenderedField render_routine(Session& session, int32_t index, doubl
   return result;
 }
 
+// A day count at a width and the field it must give with status 0.
+struct DayField {
+  double day;
+  int32_t width;
+  std::string field;
+};
+
+inline void expect_day_fields(Session& session, int32_t format, const DayField* begin,
+                              const DayField* end) {
+  for (const DayField* c = begin; c != end; ++c) {
+    host::RenderedField result = session.render(format, c->day, c->width);
+    EXPECT_EQ(result.status, status_ok) << "width " << c->width;
+    EXPECT_EQ(result.field, c->field) << "day " << c->day << " width " << c->width;
+  }
+}
+
 inline std::string routine_text(Session& session, int32_t index, double value, int32_t width) {
   return render_routine(session, index, value, width).field;
 }
