@@ -1,0 +1,48 @@
+// What each routine writes at a width, worked out from the words alone by the
+// routines' layout rules, for the values that make the longest texts: every
+// month and weekday, two-digit days, four-digit years.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace kvzdt::cli {
+
+struct LanguageWords {
+  std::vector<std::string> words;  // the 45 words as the module sees them
+  int16_t wdx_breaks[5] = {};
+  int16_t wkx_breaks[7] = {};
+  int16_t date_routine = 1;  // routine index of width record 1 (AFRDFDT's date part)
+  bool double_width = false;
+};
+
+struct Outcome {
+  enum class Kind {
+    fits,       // the whole text stands in the field
+    cut,        // the text is longer than the field and loses its right end
+    blank,      // no layout for the width: the field is blank
+    unwritten,  // no layout for the width: the routine leaves the field as it was
+  };
+  Kind kind = Kind::fits;
+  bool fullest = false;  // the routine's most complete layout
+  std::string layout;    // which layout, e.g. "layout 5" or "day, month word, year"
+  std::string text;      // the longest text of the layout (empty for no layout)
+};
+
+// The outcomes of routine `routine` at width w with d decimals: one for each
+// value that matters (each month for the routines whose layout depends on the
+// month word's length, otherwise one for the longest words).
+std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
+                                      const LanguageWords& language);
+
+// Every text a routine that builds in an 80-byte work area can build,
+// whatever the width: the layouts of routines 3 and 4.
+std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language);
+
+inline constexpr size_t work_area_bytes = 80;
+// The longest month word the datetime routine's composed text holds.
+inline constexpr size_t longest_datetime_month = 65;
+
+}  // namespace kvzdt::cli

@@ -1,0 +1,115 @@
+// kvzdt: the command-line face of the module. It loads the real module file
+// through the reference host and renders values, shows a value in every
+// format, lists the formats, and checks catalog files.
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+
+namespace {
+
+using namespace kvzdt::cli;
+
+constexpr const char* description =
+    "kvzdt renders values in the Afrikaans date formats of the kvzdtmod module, through the\n"
+    "module file itself and a reference host that serves its catalog.";
+
+constexpr const char* value_forms =
+    "A value is a day count (16135, -0.5; day 0 is 1 January 1960), an ISO date\n"
+    "(2004-03-05), for AFRDFDT a count of seconds or an ISO datetime\n"
+    "(2004-03-05T10:20:30.25), or '.' for the missing value.";
+
+constexpr const char* exit_statuses =
+    "Exit status: 0 done, 1 some input could not be used (a value, a file, a catalog with\n"
+    "errors), 2 bad usage.";
+
+void add_host_options(CLI::App& app, HostOptions& host) {
+  app.add_option("--catalog", host.catalog_path,
+                 "The catalog file (default: the shipped Afrikaans catalog)")
+      ->type_name("FILE");
+  app.add_option("--module", host.module_path,
+                 "The module file (default: the one installed beside the tool)")
+      ->type_name("FILE");
+  app.add_option("--highest-language", host.highest_language,
+                 "The host's highest language number (default 11; below 11 the module loads "
+                 "language 0)")
+      ->type_name("N")
+      ->check(CLI::Range(-32768, 32767));
+  app.add_flag("--double-width", host.double_width,
+               "Set the host's double-width flag (maximum and default widths doubled)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  use_binary_streams();
+
+  HostOptions host;
+  RenderOptions render;
+  ShowOptions show;
+  std::vector<std::string> catalogs;
+  bool version = false;
+
+  CLI::App app{description, "kvzdt"};
+  app.footer(exit_statuses);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "kvzdt: " + std::string(error.what()) + "\nRun with --help for more information.\n";
+  });
+  app.require_subcommand(0, 1);
+  add_host_options(app, host);
+  app.add_flag("--version", version, "Print the tool's version and the module's");
+
+  CLI::App* render_command = app.add_subcommand(
+      "render", "Render each value in a format, one field of exactly the width per line");
+  render_command
+      ->add_option("FORMAT", render.format,
+                   "NAMEw.d, e.g. AFRDFDE9. or AFRDFDT25.2; the name alone takes the "
+                   "default width")
+      ->required();
+  render_command->add_option("VALUE", render.values,
+                             "Values to render; none: one value per line of standard input");
+  render_command->add_flag("--status", render.status, "Add the routine's status to each line");
+  render_command->add_flag("--frame", render.frame, "Show each field between bars");
+  render_command->add_flag("--any-width", render.any_width,
+                           "Allow widths and decimals outside the format's limits");
+  render_command->footer(value_forms);
+
+  CLI::App* show_command =
+      app.add_subcommand("show", "Show a value in all nine formats at their default widths");
+  show_command->add_option("VALUE", show.value, "The value")->required();
+  show_command->add_flag("--widths", show.widths,
+                         "Every width from each format's minimum to its maximum");
+  show_command->footer(std::string(value_forms) +
+                       "\nA day count is shown in AFRDFDT as its midnight (days x 86400 seconds).");
+
+  CLI::App* list_command =
+      app.add_subcommand("list", "List the nine formats as the module registered them");
+
+  CLI::App* check_command =
+      app.add_subcommand("check", "Check catalog files against everything the module needs");
+  check_command->add_option("CATALOG", catalogs, "Catalog files")->required();
+  check_command->footer(
+      "Reports \"file:line: error|warning: ...\" for each finding; exit status 1 when a file\n"
+      "has errors, 0 when it has only warnings or none.");
+
+  // The common options also belong to each command, so that its --help shows
+  // them; they may stand before or after the command's name.
+  for (CLI::App* command : {render_command, show_command, list_command, check_command}) {
+    add_host_options(*command, host);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? exit_ok : exit_usage;
+  }
+
+  if (version) return print_version(host);
+  if (render_command->parsed()) return run_render(host, render);
+  if (show_command->parsed()) return run_show(host, show);
+  if (list_command->parsed()) return run_list(host);
+  if (check_command->parsed()) return run_check(host, catalogs);
+  report("a command is required: render, show, list or check (--help for more)");
+  return exit_usage;
+}

@@ -1,0 +1,71 @@
+// The module as the tool uses it: the catalog file read, the module file
+// loaded and bound to a reference host, and requests 1 and 2 made, so that
+// every format's limits and routine are at hand.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/format_call.h"
+#include "host/module_loader.h"
+#include "host/reference_host.h"
+#include "module/records.h"
+
+namespace kvzdt::cli {
+
+// What the common options ask of the host.
+struct HostOptions {
+  std::string catalog_path;  // empty: the shipped catalog
+  std::string module_path;   // empty: the module file beside the tool
+  int highest_language = 11;
+  bool double_width = false;
+};
+
+// The routine index that takes a count of seconds instead of days.
+inline constexpr int datetime_routine = 7;
+
+struct FormatInfo {
+  int index = 0;     // registration order, 0 to 8
+  std::string name;  // the registered name, trailing blanks and zeros removed
+  int min_width = 0, max_width = 0, default_width = 0;
+  int min_decimals = 0, max_decimals = 0, default_decimals = 0;
+  format_routine routine = nullptr;
+  int routine_index = -1;  // position in the module's routine table; -1: not found
+
+  bool takes_seconds() const { return routine_index == datetime_routine; }
+  bool has_decimals() const { return index == format_afrdfdt; }
+};
+
+struct ImageTexts {
+  std::string module_name, version, release, build_date;
+};
+
+class ModuleSession {
+ public:
+  // Reads the catalog, loads and binds the module, makes requests 1 and 2. On
+  // failure returns null and sets *error (naming the path and the reason).
+  static std::unique_ptr<ModuleSession> open(const HostOptions& options, std::string* error);
+  ~ModuleSession();
+
+  const std::vector<FormatInfo>& formats() const { return formats_; }
+  // The format of this name (any case), or null.
+  const FormatInfo* find(const std::string& name) const;
+  ImageTexts image_texts() const;
+  double missing_value() const { return host_->standard_missing_value(); }
+
+ private:
+  ModuleSession() = default;
+  bool register_formats(std::string* error);
+
+  std::unique_ptr<host::LoadedModule> module_;
+  std::unique_ptr<host::ReferenceHost> host_;
+  std::vector<FormatInfo> formats_;
+};
+
+// A short description of routine i, e.g. "weekday and date".
+const char* routine_description(int routine_index);
+
+}  // namespace kvzdt::cli

@@ -1,0 +1,166 @@
+// kvzdt render FORMAT [VALUE...]: each value in one format, one field per line.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/field_renderer.h"
+#include "cli/format_spec.h"
+#include "cli/output.h"
+#include "cli/value_text.h"
+
+namespace kvzdt::cli {
+namespace {
+
+// A value as quoted in a message: printable bytes as they are, the rest as
+// \xHH, and long texts shortened.
+std::string quoted_value(std::string_view text) {
+  static const char digits[] = "0123456789abcdef";
+  constexpr size_t longest = 40;
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size() && i < longest; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+      out += text[i];
+    } else {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xf];
+    }
+  }
+  if (text.size() > longest) out += "...";
+  return out + "\"";
+}
+
+std::string limits_text(int low, int high) {
+  return std::to_string(low) + " to " + std::to_string(high);
+}
+
+// Width and decimals of the request, checked against the registered limits
+// unless the raw behaviour is asked for. On failure returns false and sets
+// *error.
+bool resolve_width(const FormatInfo& format, const FormatSpec& spec, bool any_width, int* width,
+                   int* decimals, std::string* error) {
+  *width = spec.width.value_or(format.default_width);
+  *decimals = spec.decimals.value_or(format.has_decimals() ? format.default_decimals : 0);
+  if (any_width) return true;
+  if (*width < format.min_width || *width > format.max_width) {
+    *error = "width " + std::to_string(*width) + " is outside the limits of " + format.name + ", " +
+             limits_text(format.min_width, format.max_width) + " (--any-width renders it anyway)";
+    return false;
+  }
+  const int low = format.has_decimals() ? format.min_decimals : 0;
+  const int high = format.has_decimals() ? format.max_decimals : 0;
+  if (*decimals < low || *decimals > high) {
+    *error = format.has_decimals()
+                 ? "decimals " + std::to_string(*decimals) + " are outside the limits of " +
+                       format.name + ", " + limits_text(low, high)
+                 : format.name + " has no decimals";
+    *error += " (--any-width renders it anyway)";
+    return false;
+  }
+  return true;
+}
+
+class ValueRenderer {
+ public:
+  ValueRenderer(const ModuleSession& session, const FormatInfo& format, int width, int decimals,
+                const RenderOptions& options)
+      : renderer_(format.routine, width, decimals),
+        takes_seconds_(format.takes_seconds()),
+        missing_(session.missing_value()),
+        options_(options),
+        out_(stdout) {}
+
+  // Renders one value text: an argument (line 0) or a line of standard input.
+  // Nothing is allocated unless the value is refused.
+  void render(std::string_view text, long line) {
+    ValueText value;
+    ValueError error;
+    if (!read_value_text(text, &value, &error)) {
+      out_.flush();
+      report(where(line) + " " + quoted_value(text) + ": " + error.text);
+      exit_status_ = exit_failure;
+      return;
+    }
+    const int32_t status =
+        renderer_.render(takes_seconds_ ? value.as_seconds(missing_) : value.as_days(missing_));
+    if (renderer_.fault()) {
+      out_.flush();
+      report(where(line) + " " + quoted_value(text) + ": " + renderer_.fault());
+      exit_status_ = exit_failure;
+    }
+    if (options_.frame) out_.put('|');
+    out_.write(renderer_.field());
+    if (options_.frame) out_.put('|');
+    if (options_.status) {
+      out_.put('\t');
+      out_.write(status_text(status));
+    }
+    out_.put('\n');
+  }
+
+  void flush() { out_.flush(); }
+  int exit_status() const { return exit_status_; }
+
+ private:
+  static std::string where(long line) {
+    return line > 0 ? "line " + std::to_string(line) + " of standard input" : "argument";
+  }
+
+  FieldRenderer renderer_;
+  bool takes_seconds_;
+  double missing_;
+  const RenderOptions& options_;
+  OutputBuffer out_;
+  int exit_status_ = exit_ok;
+};
+
+}  // namespace
+
+int run_render(const HostOptions& host, const RenderOptions& options) {
+  FormatSpec spec;
+  std::string error;
+  if (!parse_format_spec(options.format, &spec, &error)) {
+    report("format " + quoted_value(options.format) + ": " + error);
+    return exit_usage;
+  }
+  std::unique_ptr<ModuleSession> session = open_session(host);
+  if (!session) return exit_failure;
+  const FormatInfo* format = session->find(spec.name);
+  if (!format) {
+    std::string names;
+    for (const FormatInfo& f : session->formats()) names += (names.empty() ? "" : ", ") + f.name;
+    report("format " + quoted_value(options.format) + ": no format " + spec.name +
+           " (the formats: " + names + ")");
+    return exit_usage;
+  }
+  int width = 0, decimals = 0;
+  if (!resolve_width(*format, spec, options.any_width, &width, &decimals, &error)) {
+    report("format " + quoted_value(options.format) + ": " + error);
+    return exit_usage;
+  }
+
+  if (!format->routine) {
+    report(format->name + ": the module handed out no routine for it (request 2)");
+    return exit_failure;
+  }
+
+  ValueRenderer renderer(*session, *format, width, decimals, options);
+  if (!options.values.empty()) {
+    for (const std::string& value : options.values) renderer.render(value, 0);
+  } else {
+    LineReader lines(stdin);
+    std::string_view line;
+    while (lines.next(&line)) {
+      renderer.render(line, lines.line_number());
+    }
+    if (lines.failed()) {
+      renderer.flush();
+      report("cannot read standard input");
+      return exit_failure;
+    }
+  }
+  renderer.flush();
+  return renderer.exit_status();
+}
+
+}  // namespace kvzdt::cli

@@ -1,0 +1,106 @@
+// kvzdt show VALUE: one value in all nine formats, as a table.
+#include <charconv>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/field_renderer.h"
+#include "cli/format_spec.h"
+#include "cli/output.h"
+#include "cli/value_text.h"
+
+namespace kvzdt::cli {
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string number_text(double value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+struct Row {
+  std::string spec;
+  std::string field;
+  int32_t status;
+};
+
+// The rows of one format: its default width, or every width between its
+// limits (for AFRDFDT once with the default decimals and once with the most).
+std::vector<Row> rows_of(const FormatInfo& format, const ValueText& value, double missing,
+                         bool every_width, int* exit_status) {
+  std::vector<std::pair<int, int>> requests;  // width, decimals
+  if (!every_width) {
+    requests.emplace_back(format.default_width, format.default_decimals);
+  } else {
+    std::vector<int> decimals = {format.default_decimals};
+    if (format.has_decimals() && format.max_decimals > format.default_decimals) {
+      decimals.push_back(format.max_decimals);
+    }
+    for (int d : decimals) {
+      for (int w = format.min_width; w <= format.max_width && w <= largest_width; ++w) {
+        requests.emplace_back(w, d);
+      }
+    }
+  }
+  const double input =
+      format.takes_seconds() ? value.moment_seconds(missing) : value.as_days(missing);
+  std::vector<Row> rows;
+  for (const auto& [width, decimals] : requests) {
+    FieldRenderer renderer(format.routine, width, decimals);
+    const int32_t status = renderer.render(input);
+    if (renderer.fault()) {
+      report(format_spec_text(format.name, width, decimals, format.has_decimals()) + ": " +
+             renderer.fault());
+      *exit_status = exit_failure;
+    }
+    rows.push_back({format_spec_text(format.name, width, decimals, format.has_decimals()),
+                    std::string(renderer.field()), status});
+  }
+  return rows;
+}
+
+std::string value_heading(const std::string& text, const ValueText& value, double missing) {
+  if (value.form == ValueText::Form::missing) return "Value " + text + ": the missing value";
+  return "Value " + text + ": day count " + number_text(value.as_days(missing)) + ", seconds " +
+         number_text(value.moment_seconds(missing));
+}
+
+}  // namespace
+
+int run_show(const HostOptions& host, const ShowOptions& options) {
+  ValueText value;
+  ValueError error;
+  if (!read_value_text(options.value, &value, &error)) {
+    report("argument \"" + options.value + "\": " + error.text);
+    return exit_failure;
+  }
+  std::unique_ptr<ModuleSession> session = open_session(host);
+  if (!session) return exit_failure;
+
+  int exit_status = exit_ok;
+  std::vector<std::vector<Row>> tables;
+  size_t spec_column = std::string("Format").size();
+  for (const FormatInfo& format : session->formats()) {
+    tables.push_back(
+        rows_of(format, value, session->missing_value(), options.widths, &exit_status));
+    for (const Row& row : tables.back()) spec_column = std::max(spec_column, row.spec.size());
+  }
+
+  OutputBuffer out(stdout);
+  out.write(value_heading(options.value, value, session->missing_value()) + "\n\n");
+  const auto padded = [&](const std::string& text) {
+    return text + std::string(spec_column + 2 - text.size(), ' ');
+  };
+  out.write(padded("Format") + "Field\n");
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (options.widths && t > 0) out.write("\n");
+    for (const Row& row : tables[t]) {
+      out.write(padded(row.spec) + "|" + row.field + "|");
+      if (row.status != 0) out.write("  " + status_text(row.status));
+      out.write("\n");
+    }
+  }
+  return exit_status;
+}
+
+}  // namespace kvzdt::cli

@@ -1,0 +1,210 @@
+#include "cli/value_text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "host/calendar.h"
+
+namespace kvzdt::cli {
+namespace {
+
+constexpr const char* expected_forms =
+    "expected a day count (16135, -0.5), a count of seconds, an ISO date (2004-03-05), "
+    "an ISO datetime (2004-03-05T10:20:30.25) or '.'";
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+template <typename... Args>
+bool fail(ValueError* error, const char* format, Args... args) {
+  std::snprintf(error->text, sizeof error->text, format, args...);
+  return false;
+}
+
+bool fail(ValueError* error, const char* text) {
+  return fail(error, "%s", text);
+}
+
+// Reads exactly `count` digits at `*pos`.
+bool fixed_digits(std::string_view text, size_t* pos, size_t count, int32_t* out) {
+  if (*pos + count > text.size()) return false;
+  int32_t value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const char c = text[*pos + i];
+    if (!is_digit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  *pos += count;
+  *out = value;
+  return true;
+}
+
+size_t digit_run(std::string_view text, size_t pos) {
+  size_t end = pos;
+  while (end < text.size() && is_digit(text[end])) ++end;
+  return end - pos;
+}
+
+bool is_leap_year(int64_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int32_t days_in_month(int64_t year, int32_t month) {
+  static constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
+}
+
+// A decimal number: optional sign, digits with an optional fraction, and an
+// optional exponent. No "inf", "nan" or hexadecimal forms.
+bool read_number(std::string_view text, double* out, ValueError* error) {
+  size_t pos = 0;
+  if (text[pos] == '+' || text[pos] == '-') ++pos;
+  const size_t integer_digits = digit_run(text, pos);
+  pos += integer_digits;
+  size_t fraction_digits = 0;
+  if (pos < text.size() && text[pos] == '.') {
+    fraction_digits = digit_run(text, pos + 1);
+    pos += 1 + fraction_digits;
+  }
+  if (integer_digits + fraction_digits == 0) return fail(error, expected_forms);
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    size_t exponent = pos + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const size_t exponent_digits = digit_run(text, exponent);
+    if (exponent_digits == 0) return fail(error, "the exponent has no digits");
+    pos = exponent + exponent_digits;
+  }
+  if (pos != text.size()) return fail(error, expected_forms);
+
+  // from_chars reads the same digits to the same double on every target.
+  const size_t start = text[0] == '+' ? 1 : 0;
+  const auto result = std::from_chars(text.data() + start, text.data() + text.size(), *out);
+  if (result.ec == std::errc::result_out_of_range)
+    return fail(error, "the number is outside the range of a double");
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return fail(error, expected_forms);
+  }
+  return true;
+}
+
+// The time after a date: HH:MM, HH:MM:SS or HH:MM:SS.fff...
+bool read_time(std::string_view text, size_t pos, int64_t day, ValueText* out, ValueError* error) {
+  int32_t hour = 0, minute = 0, second = 0;
+  if (!fixed_digits(text, &pos, 2, &hour) || pos >= text.size() || text[pos++] != ':' ||
+      !fixed_digits(text, &pos, 2, &minute)) {
+    return fail(error, "expected the time as HH:MM, HH:MM:SS or HH:MM:SS.fff after the date");
+  }
+  double fraction = 0;
+  if (pos < text.size()) {
+    if (text[pos++] != ':' || !fixed_digits(text, &pos, 2, &second)) {
+      return fail(error, "expected ':' and two digits of seconds after the minutes");
+    }
+    if (pos < text.size()) {
+      const size_t fraction_digits = text[pos] == '.' ? digit_run(text, pos + 1) : 0;
+      if (fraction_digits == 0 || pos + 1 + fraction_digits != text.size()) {
+        return fail(error, "expected '.' and digits after the seconds, and nothing else");
+      }
+      // "0.fff": the fraction rounded once, the same way on every target.
+      char digits[64] = "0";
+      const size_t kept = fraction_digits < sizeof digits - 1 ? fraction_digits : sizeof digits - 2;
+      for (size_t i = 0; i < kept + 1; ++i) digits[1 + i] = text[pos + i];
+      std::from_chars(digits, digits + 2 + kept, fraction);
+    }
+  }
+  if (hour > 23) return fail(error, "hour %d is not 0 to 23", hour);
+  if (minute > 59) return fail(error, "minute %d is not 0 to 59", minute);
+  if (second > 59) return fail(error, "second %d is not 0 to 59", second);
+  const int64_t whole = day * seconds_per_day + hour * 3600 + minute * 60 + second;
+  out->form = ValueText::Form::datetime;
+  out->seconds = static_cast<double>(whole) + fraction;
+  return true;
+}
+
+// YYYY-MM-DD (four to six digits of year), then perhaps 'T' or a blank and a time.
+bool read_date(std::string_view text, ValueText* out, ValueError* error) {
+  const size_t year_digits = digit_run(text, 0);
+  size_t pos = year_digits;
+  int32_t month = 0, day = 0;
+  if (year_digits < 4 || year_digits > 6 || text[pos++] != '-' ||
+      !fixed_digits(text, &pos, 2, &month) || pos >= text.size() || text[pos++] != '-' ||
+      !fixed_digits(text, &pos, 2, &day)) {
+    return fail(error, "expected an ISO date YYYY-MM-DD, e.g. 2004-03-05");
+  }
+  int64_t year = 0;
+  for (size_t i = 0; i < year_digits; ++i) year = year * 10 + (text[i] - '0');
+  if (month < 1 || month > 12) return fail(error, "month %d is not 1 to 12", month);
+  if (day < 1 || day > days_in_month(year, month)) {
+    return fail(error, "day %d is not a day of %04d-%02d", day, static_cast<int>(year), month);
+  }
+  out->day = host::days_from_civil(year, month, day);
+  out->form = ValueText::Form::date;
+  out->seconds = static_cast<double>(out->day * seconds_per_day);
+  if (pos == text.size()) return true;
+  if (text[pos] != 'T' && text[pos] != 't' && text[pos] != ' ') {
+    return fail(error, "expected 'T' and a time after the date, or nothing");
+  }
+  return read_time(text, pos + 1, out->day, out, error);
+}
+
+// A date begins with its year's digits and a '-'; a number never has a '-'
+// right after a digit.
+bool looks_like_date(std::string_view text) {
+  const size_t digits = digit_run(text, 0);
+  return digits > 0 && digits < text.size() && text[digits] == '-';
+}
+
+}  // namespace
+
+double ValueText::as_days(double missing) const {
+  switch (form) {
+    case Form::missing:
+      return missing;
+    case Form::number:
+      return number;
+    case Form::date:
+    case Form::datetime:
+      return static_cast<double>(day);
+  }
+  return missing;
+}
+
+double ValueText::as_seconds(double missing) const {
+  switch (form) {
+    case Form::missing:
+      return missing;
+    case Form::number:
+      return number;
+    case Form::date:
+    case Form::datetime:
+      return seconds;
+  }
+  return missing;
+}
+
+double ValueText::moment_seconds(double missing) const {
+  if (form == Form::number) return number * static_cast<double>(seconds_per_day);
+  return as_seconds(missing);
+}
+
+bool read_value_text(std::string_view text, ValueText* out, ValueError* error) {
+  text = trimmed(text);
+  *out = ValueText{};
+  if (text.empty()) return fail(error, "empty value: %s", expected_forms);
+  if (text == ".") return true;
+  if (looks_like_date(text)) return read_date(text, out, error);
+  out->form = ValueText::Form::number;
+  return read_number(text, &out->number, error);
+}
+
+}  // namespace kvzdt::cli

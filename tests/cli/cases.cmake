@@ -1,0 +1,104 @@
+# The kvzdt tool's cases, run by run_cases.cmake in tests/cli. The expected
+# files serve both targets: byte-identical output is part of what they check.
+
+# render: values from the arguments, every kind of value, the day range's
+# bounds and what lies just outside them.
+tool_case(NAME render_arguments
+  ARGS render --frame --status AFRDFDE9. 16135 2004-03-05 2004-02-29T23:59:59 -0.5 .
+       -138054 6589335 -138054.5 6589335.5
+  STDOUT render_arguments.txt STDERR_EMPTY)
+
+# The name alone takes the default width.
+tool_case(NAME render_default_width
+  ARGS render --frame AFRDFWKX 0 1 2 3 4 5 6 -1
+  STDOUT render_default_width.txt STDERR_EMPTY)
+
+# Standard input: "\r\n" and "\n" endings, blanks around values, a last line
+# without its ending; seconds, datetimes, a date (its midnight), the missing
+# value, and seconds that round up into the next minute.
+tool_case(NAME render_stdin
+  ARGS render --frame AFRDFDT25.2
+  STDIN_TEXT "1394101230.25\r\n2004-03-05T10:20:30.25\r\n  2004-03-05  \r\n.\r\n-1\n1960-01-01T00:00:59.996\n2004-03-05 23:59:59.999"
+  STDOUT render_stdin.txt STDERR_EMPTY)
+
+# Values that cannot be read are named; the others are still rendered.
+tool_case(NAME render_bad_arguments
+  ARGS render AFRDFDD8. 16135 abc 2004-13-01 16136 2004-02-30 1e999 inf
+  EXIT 1
+  STDOUT render_bad_values.txt
+  STDERR_MATCHES
+    "kvzdt: argument \"abc\": expected a day count"
+    "kvzdt: argument \"2004-13-01\": month 13 is not 1 to 12\n"
+    "kvzdt: argument \"2004-02-30\": day 30 is not a day of 2004-02\n"
+    "kvzdt: argument \"1e999\": the number is outside the range of a double\n"
+    "kvzdt: argument \"inf\": expected a day count")
+
+tool_case(NAME render_bad_lines
+  ARGS render AFRDFDD8.
+  STDIN_TEXT "16135\n\n2004-03-0x\r\n16136\n25:00\n"
+  EXIT 1
+  STDOUT render_bad_values.txt
+  STDERR_MATCHES
+    "kvzdt: line 2 of standard input \"\": empty value"
+    "kvzdt: line 3 of standard input \"2004-03-0x\": expected an ISO date"
+    "kvzdt: line 5 of standard input \"25:00\": expected a day count")
+
+# --any-width: the raw behaviour, here AFRDFDD's width without a layout (the
+# field stays as it was: blank).
+tool_case(NAME render_any_width
+  ARGS render --any-width --frame --status AFRDFDD11. 16135
+  STDOUT render_any_width.txt STDERR_EMPTY)
+
+# Bad usage: exit status 2 and a message that names what is wrong.
+tool_case(NAME usage_unknown_format ARGS render AFRDFXX 1 EXIT 2
+  STDERR_MATCHES "kvzdt: format \"AFRDFXX\": no format AFRDFXX \\(the formats: AFRDFDD, AFRDFDE, AFRDFDN, AFRDFWDX, AFRDFWKX, AFRDFMN, AFRDFMY, AFRDFDT, AFRDFDWN\\)\n")
+tool_case(NAME usage_width_limits ARGS render AFRDFDE40. 1 EXIT 2
+  STDERR_MATCHES "kvzdt: format \"AFRDFDE40.\": width 40 is outside the limits of AFRDFDE, 5 to 12")
+tool_case(NAME usage_no_decimals ARGS render AFRDFDD10.2 1 EXIT 2
+  STDERR_MATCHES "kvzdt: format \"AFRDFDD10.2\": AFRDFDD has no decimals")
+tool_case(NAME usage_decimal_limits ARGS render AFRDFDT30.22 1 EXIT 2
+  STDERR_MATCHES "kvzdt: format \"AFRDFDT30.22\": decimals 22 are outside the limits of AFRDFDT, 0 to 21")
+tool_case(NAME usage_format_syntax ARGS render AFRDFDE9x 1 EXIT 2
+  STDERR_MATCHES "kvzdt: format \"AFRDFDE9x\": unexpected 'x' after the format")
+tool_case(NAME usage_unknown_option ARGS render --bogus AFRDFDE9. 1 EXIT 2
+  STDERR_MATCHES "kvzdt: .*--bogus")
+tool_case(NAME usage_no_command EXIT 2
+  STDERR_MATCHES "kvzdt: a command is required: render, show, list or check")
+tool_case(NAME usage_missing_value ARGS show EXIT 2
+  STDERR_MATCHES "VALUE is required")
+tool_case(NAME help ARGS render --help
+  STDOUT_MATCHES "render \\[OPTIONS\\] FORMAT \\[VALUE\\.\\.\\.\\]" "--any-width" "--catalog")
+
+# Files that cannot be used are named with the reason.
+tool_case(NAME missing_module ARGS --module no/such/kvzdtmod.file list EXIT 1
+  STDERR_MATCHES "kvzdt: no/such/kvzdtmod.file: cannot load the module: .")
+tool_case(NAME missing_catalog ARGS list --catalog no/such.cat EXIT 1
+  STDERR_MATCHES "kvzdt: catalog no/such.cat: cannot read: .")
+tool_case(NAME refused_catalog ARGS --catalog fixtures/syntax.cat list EXIT 1
+  STDERR_MATCHES "kvzdt: catalog fixtures/syntax.cat:4: unterminated quoted text\n")
+
+# list and show on the shipped catalog; the common options reach the host.
+tool_case(NAME list ARGS list STDOUT list.txt STDERR_EMPTY)
+tool_case(NAME list_double_width ARGS list --double-width STDOUT list_double_width.txt)
+tool_case(NAME show_datetime ARGS show 2004-03-05T10:20:30.25 STDOUT show_datetime.txt)
+tool_case(NAME show_every_width ARGS show --widths 2004-09-25T07:05:09.996
+  STDOUT show_every_width.txt STDERR_EMPTY)
+tool_case(NAME show_fallback_language ARGS --highest-language 0 show 1999-12-31
+  STDOUT show_fallback_language.txt)
+tool_case(NAME show_missing ARGS show . STDOUT show_missing.txt)
+tool_case(NAME version ARGS --version
+  STDOUT_MATCHES "^kvzdt [0-9]+\\.[0-9]+\\.[0-9]+\nmodule kvzdtmod [0-9]\\.[0-9][0-9], release [0-9A-Z.]+, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]\n$")
+
+# check: the shipped catalog is clean with and without the double-width flag;
+# warnings alone leave the exit status 0; each kind of error in a fixture.
+tool_case(NAME check_shipped ARGS check ../../catalogs/afrikaans.cat
+  STDOUT_MATCHES "^\\.\\./\\.\\./catalogs/afrikaans\\.cat: 0 errors, 0 warnings\n$")
+tool_case(NAME check_shipped_double_width ARGS check --double-width ../../catalogs/afrikaans.cat
+  STDOUT_MATCHES "^\\.\\./\\.\\./catalogs/afrikaans\\.cat: 0 errors, 0 warnings\n$")
+tool_case(NAME check_warnings ARGS check fixtures/warnings.cat STDOUT check_warnings.txt)
+tool_case(NAME check_fixtures
+  ARGS check fixtures/records.cat fixtures/words.cat fixtures/word_sizes.cat
+       fixtures/layouts.cat fixtures/long_words.cat fixtures/datetime.cat
+       fixtures/missing.cat fixtures/syntax.cat fixtures/no_such.cat
+  EXIT 1
+  STDOUT check_fixtures.txt)
