@@ -95,7 +95,7 @@ bool convert_date(format_call* call, double day, civil_date* date, int32_t* stat
   // The host renders its own standard missing value from the caller's block,
   // so the value is swapped for it during that one call and then put back.
   value_bytes kept = keep_bytes(call->value);
-  *call->value = host_standard_missing_value();
+  restore_bytes(call->value, keep_bytes(host_standard_missing_value()));
   host_render_missing(call);
   restore_bytes(call->value, kept);
   *status = status_conversion_failed;

@@ -92,8 +92,8 @@ const uint8_t* host_char_class_table() {
   return g_host->char_class_table;
 }
 
-double host_standard_missing_value() {
-  return g_host->missing->standard_missing_value;
+const double* host_standard_missing_value() {
+  return &g_host->missing->standard_missing_value;
 }
 
 bool host_double_width() {

@@ -33,7 +33,9 @@ allocator_object* host_result_allocator();
 // Host data.
 const uint8_t* host_lower_case_table();
 const uint8_t* host_char_class_table();
-double host_standard_missing_value();
+// Where the host keeps its standard missing value: copied by its 8 bytes, since
+// a trip through a floating-point register would quiet a signalling NaN.
+const double* host_standard_missing_value();
 bool host_double_width();
 task_block* host_main_task();
 

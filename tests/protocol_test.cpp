@@ -3,6 +3,7 @@
 // widths with no room, the task's language area and absent words.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,6 +112,36 @@ TEST_P(ProtocolTest, AFailedConversionShowsTheStandardMissingValueAndKeepsTheVal
       EXPECT_EQ(result.field, before) << value;
     }
   }
+}
+
+// What render_missing found in the caller's value, as bytes.
+uint64_t value_seen_by_render_missing = 0;
+render_fn real_render_missing = nullptr;
+
+int32_t recording_render_missing(format_call* call) {
+  std::memcpy(&value_seen_by_render_missing, call->value, sizeof value_seen_by_render_missing);
+  return real_render_missing(call);
+}
+
+TEST_P(ProtocolTest, TheStandardMissingValueReachesTheHostByteForByte) {
+  const RoutineCase& c = GetParam();
+  if (!c.converts) GTEST_SKIP() << "no calendar conversion";
+  // A signalling NaN would come back quieted from a trip through a
+  // floating-point register.
+  const uint64_t signalling_nan = 0x7ff000000000002eull;
+  host_context* context = session_.host().context();
+  std::memcpy(&context->missing->standard_missing_value, &signalling_nan, sizeof signalling_nan);
+  void** entries = context->service_families[family_system];
+  real_render_missing = reinterpret_cast<render_fn>(entries[service_render_missing.slot]);
+  entries[service_render_missing.slot] = reinterpret_cast<void*>(&recording_render_missing);
+  session_.host().fail_conversion_for(march_5_2004);
+
+  host::RenderedField result = render_routine(session_, c.index, march_5_2004, c.width);
+  entries[service_render_missing.slot] = reinterpret_cast<void*>(real_render_missing);
+  EXPECT_EQ(result.status, status_conversion_failed);
+  EXPECT_EQ(value_seen_by_render_missing, signalling_nan)
+      << std::hex << value_seen_by_render_missing;
+  EXPECT_TRUE(result.value_intact);
 }
 
 TEST_P(ProtocolTest, AWidthOfZeroOrLessWritesNothingOnAnyPath) {
