@@ -2,6 +2,11 @@
 # loading it (one export, mcn_main; no imports; no static constructors). It runs
 # on the build machine with the binary tools, never under the cross-compiling
 # emulator: the command is `sh`, not a target, so no emulator is put in front.
+# Under KVZDT_SANITIZE the module imports the sanitizer runtimes by design, so
+# the check does not apply there.
+if(KVZDT_SANITIZE)
+  return()
+endif()
 if(WIN32)
   find_program(KVZDT_PE_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
   set(KVZDT_MODULE_FILE_KIND pe)
