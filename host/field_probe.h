@@ -15,7 +15,7 @@ inline constexpr int guard_size = 16;
 inline constexpr char guard_byte = '\xa5';
 
 struct RenderedField {
-  std::string field;        // the width bytes after the call (empty for width <= 0)
+  std::string field;  // the width bytes after the call (empty for width <= 0)
   int32_t status = 0;
   int32_t output_length = 0;
   bool guards_intact = true;  // no byte before or after the field changed
@@ -23,7 +23,7 @@ struct RenderedField {
 };
 
 struct ProbeOptions {
-  char fill = '~';              // what the field holds before the call
+  char fill = '~';  // what the field holds before the call
   uint32_t host_word_12 = 0;
   uint32_t host_word_32 = 0;
 };

@@ -28,11 +28,11 @@ class LoadedModule {
   const image_information* bind(ReferenceHost& host);
 
   mcn_main_fn mcn_main() const;
-  const image_information* image() const;        // after bind
-  const module_descriptor* descriptor() const;   // the first of the module list
+  const image_information* image() const;       // after bind
+  const module_descriptor* descriptor() const;  // the first of the module list
   void* dispatch(int32_t request);
-  const format_list* request_descriptors();      // request 1
-  const routine_list* request_routines();        // request 2
+  const format_list* request_descriptors();  // request 1
+  const routine_list* request_routines();    // request 2
 
  private:
   LoadedModule() = default;

@@ -27,11 +27,11 @@ class HostAllocator {
   HostAllocator(const HostAllocator&) = delete;
   HostAllocator& operator=(const HostAllocator&) = delete;
 
-  allocator_object* object();            // what the host_context words point at
-  int calls() const;                     // requests so far (failed ones included)
-  std::vector<uint32_t> sizes() const;   // size of each request, in order
-  std::vector<uint32_t> flags() const;   // flag word of each request
-  void fail_from(int call_index);        // requests from this 0-based index on fail; -1: never
+  allocator_object* object();           // what the host_context words point at
+  int calls() const;                    // requests so far (failed ones included)
+  std::vector<uint32_t> sizes() const;  // size of each request, in order
+  std::vector<uint32_t> flags() const;  // flag word of each request
+  void fail_from(int call_index);       // requests from this 0-based index on fail; -1: never
   void reset_counts();
 
  private:
@@ -46,14 +46,14 @@ struct FatalReport {
 
 class ReferenceHost {
  public:
-  ReferenceHost();                        // empty catalog
+  ReferenceHost();  // empty catalog
   explicit ReferenceHost(Catalog catalog);
   ~ReferenceHost();
   ReferenceHost(const ReferenceHost&) = delete;
   ReferenceHost& operator=(const ReferenceHost&) = delete;
 
   host_context* context();
-  void activate();                        // the host the service entries serve
+  void activate();  // the host the service entries serve
   static ReferenceHost* active();
 
   // Message catalog (number 0x9a is the module's).
@@ -75,7 +75,7 @@ class ReferenceHost {
   // Tasks. The main task exists from the start; get_current_task(1) answers the
   // task given to set_current_task, or the raw answer 0 or 1.
   task_block* main_task();
-  task_block* new_task();                 // with its own chain to an anchor cell
+  task_block* new_task();  // with its own chain to an anchor cell
   void set_current_task(task_block* task);
   void answer_current_task(uintptr_t raw_answer);  // 0 (none) or 1 (main)
   // The fallback: host_context word 224 -> a cell holding this task (null task

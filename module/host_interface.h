@@ -199,19 +199,19 @@ inline constexpr uint8_t char_class_digit = 0x04;
 // --- host_context ---------------------------------------------------------------
 
 struct host_context {
-  void*** service_families;           // 0: service_family tables by family number
-  uint8_t* family_use_flags;          // 4: one byte per family number
-  uint8_t reserved_8[8];              //
-  task_block* main_task;              // 16
-  uint8_t reserved_20[8];             //
-  const uint8_t* lower_case_table;    // 28: 256 bytes
-  const uint8_t* char_class_table;    // 32: 256 bytes
-  missing_value_block* missing;       // 36
-  allocator_object* result_allocator; // 40
-  uint8_t reserved_44[8];             //
-  display_block* display;             // 52
-  uint8_t reserved_56[168];           //
-  task_block** fallback_task_cell;    // 224: may be null
+  void*** service_families;            // 0: service_family tables by family number
+  uint8_t* family_use_flags;           // 4: one byte per family number
+  uint8_t reserved_8[8];               //
+  task_block* main_task;               // 16
+  uint8_t reserved_20[8];              //
+  const uint8_t* lower_case_table;     // 28: 256 bytes
+  const uint8_t* char_class_table;     // 32: 256 bytes
+  missing_value_block* missing;        // 36
+  allocator_object* result_allocator;  // 40
+  uint8_t reserved_44[8];              //
+  display_block* display;              // 52
+  uint8_t reserved_56[168];            //
+  task_block** fallback_task_cell;     // 224: may be null
 };
 static_assert(offsetof(host_context, service_families) == 0);
 static_assert(offsetof(host_context, family_use_flags) == 4);

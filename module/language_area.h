@@ -46,14 +46,14 @@ inline constexpr int32_t wdx_break_count = 5;
 inline constexpr int32_t wkx_break_count = 7;
 
 struct language_area {
-  uint8_t word_buffer[word_buffer_size];            // length byte + text, word after word
-  const uint8_t* word_table[word_table_size];       // entry i: length byte of word i
-  int16_t loaded_language;                          // -1 after creation
-  int16_t wdx_breaks[wdx_break_count];              // extra numbers of record 3
-  int16_t wkx_breaks[wkx_break_count];              // extra numbers of record 4
-  width_record width_records[width_record_count];   // records 0 to 11
-  format_routine routine_table_copy[routine_count]; // written by request 2
-  format_descriptor descriptors[format_count];      // written by request 1
+  uint8_t word_buffer[word_buffer_size];             // length byte + text, word after word
+  const uint8_t* word_table[word_table_size];        // entry i: length byte of word i
+  int16_t loaded_language;                           // -1 after creation
+  int16_t wdx_breaks[wdx_break_count];               // extra numbers of record 3
+  int16_t wkx_breaks[wkx_break_count];               // extra numbers of record 4
+  width_record width_records[width_record_count];    // records 0 to 11
+  format_routine routine_table_copy[routine_count];  // written by request 2
+  format_descriptor descriptors[format_count];       // written by request 1
 };
 static_assert(offsetof(language_area, word_table) == 500);
 static_assert(offsetof(language_area, loaded_language) == 756);
@@ -69,10 +69,10 @@ inline constexpr uint32_t language_area_request_size = sizeof(language_area);
 inline constexpr uint32_t language_anchor_request_size = 88;
 
 // Word indices.
-inline constexpr int32_t word_full_month = 0;       // + month - 1
-inline constexpr int32_t word_short_month = 12;     // + month - 1
-inline constexpr int32_t word_full_weekday = 24;    // + weekday_index
-inline constexpr int32_t word_short_weekday = 31;   // + weekday_index
+inline constexpr int32_t word_full_month = 0;      // + month - 1
+inline constexpr int32_t word_short_month = 12;    // + month - 1
+inline constexpr int32_t word_full_weekday = 24;   // + weekday_index
+inline constexpr int32_t word_short_weekday = 31;  // + weekday_index
 inline constexpr int32_t word_after_short_weekday = 38;
 inline constexpr int32_t word_day_short_month = 39;
 inline constexpr int32_t word_short_month_year = 40;

@@ -19,17 +19,17 @@ using mcn_main_fn = const void* (*)(void* host_context, uint32_t unused);
 inline constexpr uint32_t image_signature = 0xb0bdebedu;
 
 struct module_descriptor {
-  uint16_t zero;                 // 0: 0
-  uint16_t all_ones;             // 2: 0xffff
-  uint32_t word_4;               // 4: 0x400
-  uint32_t word_8;               // 8: 0x400
-  char name[12];                 // 12: "kvzdtmod", zero-filled
-  module_dispatch_fn dispatch;   // 24
-  uint32_t word_28;              // 28: 1
-  uint32_t word_32;              // 32: 0x25d3
-  uint32_t word_36;              // 36: 0x2053ae9e
-  uint32_t word_40;              // 40: 0xf
-  uint32_t word_44;              // 44: 0
+  uint16_t zero;                // 0: 0
+  uint16_t all_ones;            // 2: 0xffff
+  uint32_t word_4;              // 4: 0x400
+  uint32_t word_8;              // 8: 0x400
+  char name[12];                // 12: "kvzdtmod", zero-filled
+  module_dispatch_fn dispatch;  // 24
+  uint32_t word_28;             // 28: 1
+  uint32_t word_32;             // 32: 0x25d3
+  uint32_t word_36;             // 36: 0x2053ae9e
+  uint32_t word_40;             // 40: 0xf
+  uint32_t word_44;             // 44: 0
 };
 static_assert(offsetof(module_descriptor, all_ones) == 2);
 static_assert(offsetof(module_descriptor, word_4) == 4);
@@ -44,15 +44,15 @@ static_assert(offsetof(module_descriptor, word_44) == 44);
 static_assert(sizeof(module_descriptor) == 48);
 
 struct image_information {
-  char tag[24];                              // 0: "QVT_Image_Information=" and two zeros
-  uint32_t signature;                        // 24: image_signature
-  uint32_t eight;                            // 28: 8
-  char version[6];                           // 32: "d.dd", zero-filled
-  char release[20];                          // 38: 16 characters, zero-filled
-  char build_date[26];                       // 58: "Mmm dd yyyy", zero-filled
-  const module_descriptor* const* modules;   // 84: null-terminated list
-  const char* copyright;                     // 88: zero-terminated
-  char tail[4];                              // 92: "001" and a zero
+  char tag[24];                             // 0: "QVT_Image_Information=" and two zeros
+  uint32_t signature;                       // 24: image_signature
+  uint32_t eight;                           // 28: 8
+  char version[6];                          // 32: "d.dd", zero-filled
+  char release[20];                         // 38: 16 characters, zero-filled
+  char build_date[26];                      // 58: "Mmm dd yyyy", zero-filled
+  const module_descriptor* const* modules;  // 84: null-terminated list
+  const char* copyright;                    // 88: zero-terminated
+  char tail[4];                             // 92: "001" and a zero
 };
 static_assert(offsetof(image_information, signature) == 24);
 static_assert(offsetof(image_information, eight) == 28);
@@ -65,16 +65,16 @@ static_assert(offsetof(image_information, tail) == 92);
 static_assert(sizeof(image_information) == 96);
 
 struct format_descriptor {
-  char name[8];             // 0
-  uint8_t zero_8[30];       // 8
-  int16_t min_width;        // 38
-  int16_t max_width;        // 40
-  int16_t default_width;    // 42
-  int16_t one;              // 44: 1
-  int16_t min_decimals;     // 46: AFRDFDT only
-  int16_t max_decimals;     // 48: AFRDFDT only
-  int16_t default_decimals; // 50: AFRDFDT only
-  int16_t zero_52;          // 52
+  char name[8];              // 0
+  uint8_t zero_8[30];        // 8
+  int16_t min_width;         // 38
+  int16_t max_width;         // 40
+  int16_t default_width;     // 42
+  int16_t one;               // 44: 1
+  int16_t min_decimals;      // 46: AFRDFDT only
+  int16_t max_decimals;      // 48: AFRDFDT only
+  int16_t default_decimals;  // 50: AFRDFDT only
+  int16_t zero_52;           // 52
 };
 static_assert(offsetof(format_descriptor, min_width) == 38);
 static_assert(offsetof(format_descriptor, max_width) == 40);
@@ -94,8 +94,8 @@ inline constexpr int32_t request_routines = 2;
 
 // The answer to request 1: 8 bytes.
 struct format_list {
-  int32_t count;                          // 0: 9
-  const format_descriptor* descriptors;   // 4: the nine descriptors, in the area
+  int32_t count;                         // 0: 9
+  const format_descriptor* descriptors;  // 4: the nine descriptors, in the area
 };
 static_assert(offsetof(format_list, descriptors) == 4);
 static_assert(sizeof(format_list) == 8);

@@ -178,11 +178,16 @@ struct PaddedCase {
 TEST(CopyPadded, BlankFillsOrZeroTerminates) {
   using namespace std::string_literals;
   const PaddedCase cases[] = {
-      {"abc", 3, 5, "abc  "},     {"abcdefg", 7, 5, "abcde"}, {"abcdefg", 7, -6, "abcde\0"s},
-      {"abc", 3, -6, "abc\0~~"s}, {nullptr, 3, 4, "    "},    {nullptr, 3, -4, "\0~~~"s},
-      {"abc", -2, 3, "   "},                              // a negative source length counts as 0
-      {"abc", -2, -3, "\0~~"s},   {"abc", 3, -1, "\0"s},  // a 1-byte buffer holds only the zero
-                                                          // byte
+      {"abc", 3, 5, "abc  "},
+      {"abcdefg", 7, 5, "abcde"},
+      {"abcdefg", 7, -6, "abcde\0"s},
+      {"abc", 3, -6, "abc\0~~"s},
+      {nullptr, 3, 4, "    "},
+      {nullptr, 3, -4, "\0~~~"s},
+      {"abc", -2, 3, "   "},  // a negative source length counts as 0
+      {"abc", -2, -3, "\0~~"s},
+      {"abc", 3, -1, "\0"s},  // a 1-byte buffer holds only the zero
+                              // byte
       {"abc", 3, 0, ""},
   };
   for (const PaddedCase& c : cases) {

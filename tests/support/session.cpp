@@ -60,7 +60,9 @@ Session::Session(host::Catalog catalog, bool request_routines)
   if (request_routines) routines_ = module().request_routines();
 }
 
-host::LoadedModule& Session::module() { return shared_module(); }
+host::LoadedModule& Session::module() {
+  return shared_module();
+}
 
 format_routine Session::routine_of(int32_t format) const {
   return routines_ ? routines_->routines[format] : nullptr;
