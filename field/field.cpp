@@ -35,7 +35,7 @@ int32_t decimal_digit_count(uint32_t magnitude) {
 }
 
 // Writes the digits of magnitude so that the last one lands at end[-1].
-void write_digits_backward(uint32_t magnitude, char* end) {
+inline void write_digits_backward(uint32_t magnitude, char* end) {
   while (magnitude >= 100u) {
     const uint32_t pair = (magnitude % 100u) * 2u;
     magnitude /= 100u;
@@ -67,8 +67,14 @@ bool is_blank(char byte) {
 
 }  // namespace
 
+// Four bytes at a time, then the rest: the fields and work texts are short,
+// and a byte loop costs a store per byte. __builtin_memcpy of a constant 4 is
+// one move, never a call.
 void fill_bytes(char* field, int32_t count, char byte) {
-  for (int32_t i = 0; i < count; ++i) field[i] = byte;
+  const uint32_t four = 0x01010101u * static_cast<uint8_t>(byte);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) __builtin_memcpy(field + i, &four, 4);
+  for (; i < count; ++i) field[i] = byte;
 }
 
 void move_bytes(const char* source, char* destination, int32_t count) {
@@ -80,12 +86,32 @@ void move_bytes(const char* source, char* destination, int32_t count) {
   if (to > from && to - from < static_cast<uint32_t>(count)) {
     for (int32_t i = count - 1; i >= 0; --i) destination[i] = source[i];
   } else {
-    for (int32_t i = 0; i < count; ++i) destination[i] = source[i];
+    // Forward, four bytes at a time: each group is read whole before it is
+    // written, and a destination before the source only overwrites bytes
+    // already read.
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      uint32_t four;
+      __builtin_memcpy(&four, source + i, 4);
+      __builtin_memcpy(destination + i, &four, 4);
+    }
+    for (; i < count; ++i) destination[i] = source[i];
   }
 }
 
 int32_t int_to_field(int32_t value, char* field, int32_t width) {
   if (width <= 0) return status_number_too_wide;
+  // The common case first: up to four digits, no sign, room for them (a day,
+  // a month, a year, an hour), with the digit count from three compares.
+  if (static_cast<uint32_t>(value) < 10000u) {
+    const uint32_t magnitude = static_cast<uint32_t>(value);
+    const int32_t digits = magnitude < 10u ? 1 : magnitude < 100u ? 2 : magnitude < 1000u ? 3 : 4;
+    if (digits <= width) {
+      write_digits_backward(magnitude, field + width);
+      fill_bytes(field, width - digits, blank);
+      return 0;
+    }
+  }
   const bool negative = value < 0;
   // 0u - x is the magnitude for every negative value, INT32_MIN included.
   const uint32_t magnitude =
@@ -101,7 +127,63 @@ int32_t int_to_field(int32_t value, char* field, int32_t width) {
   return 0;
 }
 
-void put_number(char** cursor, double value, int32_t width, int32_t leading_mode) {
+namespace {
+
+// put_number's common case, a day, month or two-digit year in 2 places:
+// exactly what the general steps below write, without their calls.
+void put_two_places(char** cursor, double value, int32_t leading_mode) {
+  char* out = *cursor;
+  // Under mode 2 every whole value from 0 to 99 is its pair of the table, the
+  // one-digit ones with their '0': no branch on the number of digits, which
+  // changes from one date to the next. (9.5 is not one digit: " 9".)
+  const uint32_t whole = static_cast<uint32_t>(value);
+  if (leading_mode == leading_zero && ((value <= 9.0) | (whole >= 10u))) {
+    out[0] = digit_pairs[2 * whole];
+    out[1] = digit_pairs[2 * whole + 1];
+    *cursor = out + 2;
+    return;
+  }
+  if (value <= 9.0) {  // one digit, by the test on the double
+    const char digit = static_cast<char>('0' + static_cast<int32_t>(value));
+    if (leading_mode == leading_shrink || leading_mode == 3) {
+      out[0] = digit;
+      *cursor = out + 1;
+      return;
+    }
+    // Mode 2 writes a '0' in front; mode 1 a blank, and every other mode
+    // right-aligns the digit in the two places, which is a blank too.
+    out[0] = leading_mode == leading_zero ? '0' : blank;
+    out[1] = digit;
+  } else {
+    if (whole < 10u) {  // 9 to 99: 9.5 is " 9"
+      out[0] = blank;
+      out[1] = static_cast<char>('0' + whole);
+    } else {
+      out[0] = digit_pairs[2 * whole];
+      out[1] = digit_pairs[2 * whole + 1];
+    }
+  }
+  *cursor = out + 2;
+}
+
+// And a year in 4 places, from 10 up (no leading mode applies): two to four
+// digits right-aligned behind blanks, or, from 10000 on, the four asterisks
+// of a number that does not fit.
+void put_four_places(char** cursor, double value) {
+  char* out = *cursor;
+  *cursor = out + 4;
+  if (value >= 10000.0) {
+    out[0] = out[1] = out[2] = out[3] = asterisk;
+    return;
+  }
+  const uint32_t whole = static_cast<uint32_t>(value);
+  const int32_t digits = whole < 100u ? 2 : whole < 1000u ? 3 : 4;
+  write_digits_backward(whole, out + 4);
+  for (int32_t i = 0; i < 4 - digits; ++i) out[i] = blank;
+}
+
+// Every width and value, step by step.
+void put_number_in_steps(char** cursor, double value, int32_t width, int32_t leading_mode) {
   // The one-digit test is made on the double: 9.0 is one digit, 9.5 is not.
   if (value >= 0.0 && value <= 9.0 && width > 0) {
     switch (leading_mode) {
@@ -121,6 +203,20 @@ void put_number(char** cursor, double value, int32_t width, int32_t leading_mode
   // A number that does not fit shows as asterisks; callers never see the status.
   int_to_field(truncate_to_int32(value), *cursor, width);
   if (width > 0) *cursor += width;
+}
+
+}  // namespace
+
+// The two common cases written directly, the rest in steps; kept small, so
+// that it is inlined where the module is optimised as a whole.
+void put_number(char** cursor, double value, int32_t width, int32_t leading_mode) {
+  if (width == 2 && value >= 0.0 && value < 100.0) {
+    put_two_places(cursor, value, leading_mode);
+  } else if (width == 4 && value >= 10.0) {
+    put_four_places(cursor, value);
+  } else {
+    put_number_in_steps(cursor, value, width, leading_mode);
+  }
 }
 
 void put_text(char** cursor, const char* text, int32_t length) {

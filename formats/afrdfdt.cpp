@@ -22,6 +22,14 @@ constexpr uint64_t sign_bit = uint64_t{1} << 63;
 
 // Toward zero, by clearing the fraction bits below the binary point.
 double truncate(double value) {
+  // Inside the 32-bit range a conversion to an integer and back does the same
+  // in the SSE registers: the 64-bit masks below are built in two 32-bit
+  // halves on this target, and the double read back from them waits for both
+  // stores. A zero keeps the value's sign, as the masks keep it.
+  if (value > -2147483648.0 && value < 2147483648.0) {
+    const double whole = static_cast<double>(static_cast<int32_t>(value));
+    return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
+  }
   uint64_t bits = __builtin_bit_cast(uint64_t, value);
   int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
   if (exponent >= fraction_bits) return value;  // integral already, or not finite
@@ -217,8 +225,10 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
   if (time.too_many_hours) {
     fill_bytes(part, width, '*');
   } else {
+    // Only the first `width` bytes of the time text can reach the part, so
+    // only they need their blanks.
     char text[time_text_size];
-    fill_bytes(text, time_text_size, ' ');
+    fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');
     int32_t sign = time.negative ? 1 : 0;
     if (time.negative) text[0] = '-';
 

@@ -1,8 +1,9 @@
 // Proleptic Gregorian calendar arithmetic after Howard Hinnant's
 // days_from_civil / civil_from_days: the year is split into 400-year eras of
 // 146097 days, and within an era a year starts on 1 March so that the leap day
-// falls at its end. Everything is integer arithmetic on 64 bits: no loops, no
-// floating point, exact for any day count the host converts.
+// falls at its end. Everything is integer arithmetic: no loops, no floating
+// point, exact for any day count. Days from 1 March of year 0 that fit 32 bits
+// take the 32-bit steps of civil_from_days_32 (calendar.h); the rest 64 bits.
 #include "host/calendar.h"
 
 namespace kvzdt::host {
@@ -33,6 +34,7 @@ int64_t days_from_civil(int64_t year, int32_t month, int32_t day) {
 
 CivilDate civil_from_days(int64_t day_count) {
   const int64_t z = day_count + days_1970_to_1960 + era_start_to_1970;
+  if (z >= 0 && day_count <= INT32_MAX) return civil_from_days_32(static_cast<int32_t>(day_count));
   const int64_t era = floor_div(z, days_per_era);
   const int64_t day_of_era = z - era * days_per_era;  // 0 to 146096
   const int64_t year_of_era =

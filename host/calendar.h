@@ -20,6 +20,30 @@ struct CivilDate {
 int64_t days_from_civil(int64_t year, int32_t month, int32_t day);
 CivilDate civil_from_days(int64_t day_count);
 
+// civil_from_days for a 32-bit day count, inline, for the host's hot path:
+// from 1 March of year 0 on (every day the host converts) the same steps run
+// on 32-bit unsigned numbers, whose divisions by constants are multiplications
+// (on a 32-bit target the 64-bit ones are calls into the runtime). Earlier
+// days take civil_from_days. Gives exactly what civil_from_days gives.
+inline CivilDate civil_from_days_32(int32_t day_count) {
+  constexpr int64_t era_start_to_1960 = 719468 + days_1970_to_1960;  // from 0000-03-01
+  const int64_t shifted = static_cast<int64_t>(day_count) + era_start_to_1960;
+  if (shifted < 0) return civil_from_days(day_count);
+  const uint32_t z = static_cast<uint32_t>(shifted);
+  const uint32_t era = z / 146097u;
+  const uint32_t day_of_era = z - era * 146097u;  // 0 to 146096
+  const uint32_t year_of_era =
+      (day_of_era - day_of_era / 1460u + day_of_era / 36524u - day_of_era / 146096u) / 365u;
+  const uint32_t day_of_year =
+      day_of_era - (365u * year_of_era + year_of_era / 4u - year_of_era / 100u);  // 0 to 365
+  const uint32_t march_month = (5u * day_of_year + 2u) / 153u;                    // March = 0
+  const int32_t day = static_cast<int32_t>(day_of_year - (153u * march_month + 2u) / 5u + 1u);
+  const int32_t month =
+      static_cast<int32_t>(march_month < 10u ? march_month + 3u : march_month - 9u);
+  const int32_t year = static_cast<int32_t>(year_of_era + era * 400u) + (month <= 2 ? 1 : 0);
+  return CivilDate{year, month, day};
+}
+
 // Years the host converts; date_to_ymd fails outside them.
 inline constexpr int64_t first_year = 1;
 inline constexpr int64_t last_year = 99999;

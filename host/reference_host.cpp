@@ -264,7 +264,18 @@ struct ReferenceHost::Impl {
   std::function<void(int32_t, int32_t)> fatal_handler;
   std::vector<FatalReport> fatal_reports;
 
-  std::atomic<int> calls[served_count] = {};
+  // Service calls are counted per thread: a thread takes a slot of its own on
+  // its first call and from then on counts there with a plain load and store,
+  // no locked instruction per call, and the counts stay exact when several
+  // threads call at once. Threads beyond the slots count in shared_calls.
+  struct CountSlot {
+    std::atomic<uintptr_t> owner{0};  // thread_token of the thread that counts here
+    std::atomic<int> calls[served_count] = {};
+  };
+  static constexpr int count_slots = 16;
+  CountSlot slots[count_slots];
+  std::atomic<int> shared_calls[served_count] = {};
+  const uint64_t generation;  // tells this host from an earlier one at the same address
   std::atomic<int> flag_violations{0};
   // The use flags are one byte per family for every thread alike: once two
   // threads call services, one thread's reset could hide another's flag, so
@@ -275,10 +286,18 @@ struct ReferenceHost::Impl {
   Impl();
   void build_settings_walk(int record_node, bool with_record);
   bool conversion_fails_for(double day);
+  bool listed_to_fail(double day);
   void check_use_flag(uint8_t family);
+  void count_call(int which);
+  CountSlot* claim_slot(uintptr_t thread);
+  int calls_of(int which) const;
 };
 
-ReferenceHost::Impl::Impl() {
+namespace {
+std::atomic<uint64_t> hosts_made{0};
+}  // namespace
+
+ReferenceHost::Impl::Impl() : generation(hosts_made.fetch_add(1) + 1) {
   // Service tables.
   const uint8_t family_numbers[3] = {family_message, family_system, family_calendar};
   for (int i = 0; i < 3; ++i) families[family_numbers[i]] = family_slots[i];
@@ -326,13 +345,54 @@ void ReferenceHost::Impl::build_settings_walk(int record_node, bool with_record)
   resources.settings_walk = &walk.front()->node;
 }
 
-bool ReferenceHost::Impl::conversion_fails_for(double day) {
-  if (!any_failing_days.load(std::memory_order_acquire)) return false;
+bool ReferenceHost::Impl::listed_to_fail(double day) {
   std::lock_guard<std::mutex> lock(mutex);
   return std::find(failing_days.begin(), failing_days.end(), day) != failing_days.end();
 }
 
-void ReferenceHost::Impl::check_use_flag(uint8_t family) {
+// Inline: every date_to_ymd asks, and almost always no day is set to fail.
+inline bool ReferenceHost::Impl::conversion_fails_for(double day) {
+  return any_failing_days.load(std::memory_order_acquire) && listed_to_fail(day);
+}
+
+ReferenceHost::Impl::CountSlot* ReferenceHost::Impl::claim_slot(uintptr_t thread) {
+  for (CountSlot& slot : slots) {
+    uintptr_t owner = slot.owner.load(std::memory_order_acquire);
+    if (owner == 0 && slot.owner.compare_exchange_strong(owner, thread)) return &slot;
+    if (owner == thread) return &slot;  // taken before, or by a thread that ended at this token
+  }
+  return nullptr;
+}
+
+// count_call, check_use_flag and enter run on every service call: inline, so
+// that a call costs no more than the loads and stores it needs.
+inline void ReferenceHost::Impl::count_call(int which) {
+  // The slot of this thread in the host it entered last.
+  struct ThreadSlot {
+    uint64_t generation = 0;
+    CountSlot* slot = nullptr;
+  };
+  static thread_local ThreadSlot mine;
+  if (mine.generation != generation) {
+    mine.slot = claim_slot(thread_token());
+    mine.generation = generation;
+  }
+  if (mine.slot == nullptr) {
+    shared_calls[which].fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  // Only this thread writes its slot, so a load and a store count exactly.
+  std::atomic<int>& count = mine.slot->calls[which];
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+int ReferenceHost::Impl::calls_of(int which) const {
+  int total = shared_calls[which].load();
+  for (const CountSlot& slot : slots) total += slot.calls[which].load();
+  return total;
+}
+
+inline void ReferenceHost::Impl::check_use_flag(uint8_t family) {
   const uintptr_t me = thread_token();
   uintptr_t owner = service_thread.load(std::memory_order_relaxed);
   if (owner != me && !(owner == 0 && service_thread.compare_exchange_strong(owner, me))) {
@@ -340,8 +400,9 @@ void ReferenceHost::Impl::check_use_flag(uint8_t family) {
   }
   if (shared_by_threads.load(std::memory_order_relaxed)) return;
   std::atomic_ref<uint8_t> flag(use_flags[family]);
-  if (flag.load() != 1) flag_violations.fetch_add(1);
-  flag.store(0);
+  // Plain moves: the flags are looked at only while one thread calls.
+  if (flag.load(std::memory_order_relaxed) != 1) flag_violations.fetch_add(1);
+  flag.store(0, std::memory_order_release);
 }
 
 // --- The active host and the service entries -----------------------------------------
@@ -351,13 +412,13 @@ namespace {
 std::atomic<ReferenceHost::Impl*> active_host{nullptr};
 
 // What every service entry does first.
-ReferenceHost::Impl& enter(ServiceIndex which) {
+inline ReferenceHost::Impl& enter(ServiceIndex which) {
   ReferenceHost::Impl* host = active_host.load(std::memory_order_acquire);
   if (!host) {
     std::fprintf(stderr, "kvzdt host: a host service was called with no active host\n");
     std::abort();
   }
-  host->calls[which].fetch_add(1, std::memory_order_relaxed);
+  host->count_call(which);
   host->check_use_flag(served[which].family);
   return *host;
 }
@@ -406,8 +467,10 @@ KVZDT_CDECL int32_t date_to_ymd(double* year, double* month, double* day, double
   const double whole = std::trunc(day_number);
   if (whole < first_day() || whole > last_day()) return ymd_out_of_years;
   if (host.conversion_fails_for(whole)) return ymd_refused;
-  const CivilDate date = civil_from_days(static_cast<int64_t>(whole));
-  if (year) *year = static_cast<double>(date.year);
+  // Years 1 to 99999: the day count and the year fit 32 bits, which keeps the
+  // conversions to and from doubles on the SSE registers.
+  const CivilDate date = civil_from_days_32(static_cast<int32_t>(whole));
+  if (year) *year = static_cast<double>(static_cast<int32_t>(date.year));
   if (month) *month = date.month;
   if (day) *day = date.day;
   return ymd_converted;
@@ -427,6 +490,11 @@ double floor_quotient(double value, double unit) {
 
 // value modulo unit in [0, unit), exact for value >= 0 (fmod is exact).
 double floor_remainder(double value, double unit) {
+  // Above 0 and below 2^52 the whole quotient times unit is exact, and so is
+  // the difference: the very remainder fmod gives, without the call (fmod is
+  // a loop of partial remainders in the runtime library). Zeros keep their
+  // sign by fmod.
+  if (value > 0 && value < 4503599627370496.0) return value - unit * floor_quotient(value, unit);
   double remainder = std::fmod(value, unit);
   if (remainder < 0) {
     remainder += unit;
@@ -502,6 +570,74 @@ enum : int32_t {
   number_too_wide = 1,  // the field holds asterisks
 };
 
+// What std::to_chars(value, fixed, decimals) writes, for the numbers a host
+// renders most (up to ten whole digits, at most 9 decimals), by exact integer
+// arithmetic instead of the general conversion. A finite double is m / 2^k
+// exactly, so value * 10^d is m * 10^d / 2^k: the bits shifted out decide the
+// rounding, half to even on an exact tie, as to_chars rounds. Returns the
+// length of the text (at most 21 bytes), or -1 for a value it leaves to
+// to_chars.
+int fixed_text_exact(double value, int decimals, char* out) {
+  static constexpr uint32_t powers[10] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+  // The largest mantissa whose product with powers[d] fits 64 bits (a table:
+  // a 64-bit division is a runtime call on a 32-bit target).
+  static constexpr uint64_t largest_mantissa[10] = {
+      UINT64_MAX / 1,         UINT64_MAX / 10,        UINT64_MAX / 100,     UINT64_MAX / 1000,
+      UINT64_MAX / 10000,     UINT64_MAX / 100000,    UINT64_MAX / 1000000, UINT64_MAX / 10000000,
+      UINT64_MAX / 100000000, UINT64_MAX / 1000000000};
+  if (decimals < 0 || decimals > 9) return -1;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  uint32_t scaled = 0;  // |value| * 10^decimals, rounded
+  if (biased_exponent == 0) {
+    if (mantissa != 0) return -1;  // a subnormal
+  } else {
+    if (biased_exponent == 0x7ff) return -1;
+    mantissa |= uint64_t{1} << 52;
+    int shift = 1075 - biased_exponent;  // |value| = mantissa / 2^shift
+    if (shift <= 0) return -1;           // 2^52 and more
+    const int trailing_zeros = __builtin_ctzll(mantissa);
+    const int dropped = trailing_zeros < shift ? trailing_zeros : shift;
+    mantissa >>= dropped;
+    shift -= dropped;
+    if (shift > 63 || mantissa > largest_mantissa[decimals]) return -1;
+    const uint64_t product = mantissa * powers[decimals];
+    uint64_t quotient = product;
+    if (shift > 0) {
+      quotient = product >> shift;
+      const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
+      const uint64_t half = uint64_t{1} << (shift - 1);
+      if (rest > half || (rest == half && (quotient & 1) != 0)) ++quotient;
+    }
+    if (quotient > UINT32_MAX) return -1;
+    scaled = static_cast<uint32_t>(quotient);
+  }
+  uint32_t whole = scaled / powers[decimals];
+  uint32_t fraction = scaled - whole * powers[decimals];
+  char reversed[10];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  int length = 0;
+  if (negative) out[length++] = '-';
+  while (count > 0) out[length++] = reversed[--count];
+  if (decimals > 0) {
+    out[length++] = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+      out[length + i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    length += decimals;
+  }
+  return length;
+}
+
 KVZDT_CDECL int32_t render_number(format_call* call) {
   enter(index_render_number);
   const int32_t width = call->width;
@@ -514,6 +650,18 @@ KVZDT_CDECL int32_t render_number(format_call* call) {
   }
   if (value == 0) value = 0.0;  // no sign on a zero
   const int decimals = std::max(call->decimals, 0);
+  char exact[24];
+  const int exact_length = fixed_text_exact(value, decimals, exact);
+  if (exact_length >= 0) {
+    if (exact_length > width) {
+      std::memset(call->output, '*', static_cast<size_t>(width));
+      return number_too_wide;
+    }
+    const size_t blanks = static_cast<size_t>(width - exact_length);
+    std::memset(call->output, ' ', blanks);
+    std::memcpy(call->output + blanks, exact, static_cast<size_t>(exact_length));
+    return number_rendered;
+  }
   // The text is written into a buffer of the field's width: when to_chars
   // finds no room, the number does not fit.
   char small[128];
@@ -667,7 +815,7 @@ std::vector<FatalReport> ReferenceHost::fatal_reports() const {
 
 int ReferenceHost::service_calls(service_id service) const {
   const int index = index_of(service);
-  return index < 0 ? 0 : impl_->calls[index].load();
+  return index < 0 ? 0 : impl_->calls_of(index);
 }
 
 int ReferenceHost::flag_violations() const {
@@ -675,7 +823,10 @@ int ReferenceHost::flag_violations() const {
 }
 
 void ReferenceHost::reset_service_counts() {
-  for (auto& count : impl_->calls) count.store(0);
+  for (auto& count : impl_->shared_calls) count.store(0);
+  for (auto& slot : impl_->slots) {
+    for (auto& count : slot.calls) count.store(0);
+  }
   impl_->flag_violations.store(0);
   impl_->service_thread.store(0);
   impl_->shared_by_threads.store(false);
