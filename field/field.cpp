@@ -55,10 +55,11 @@ inline void write_digits_backward(uint32_t magnitude, char* end) {
 // values beyond the 32-bit range saturate (callers never pass such values, but
 // a host-provided double must not make the conversion undefined).
 int32_t truncate_to_int32(double value) {
+  // Every value whose truncation fits converts directly: one pair of
+  // compares on the common path, which NaN fails too.
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(value);
+  return value > 0.0 ? 2147483647 : -2147483647 - 1;
 }
 
 bool is_blank(char byte) {

@@ -22,8 +22,65 @@ int32_t int_to_field(int32_t value, char* field, int32_t width);
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
 
+// put_number for a whole number in 2 places, the same bytes without the trip
+// through a double: a day, a month and a two-digit year are whole, and the
+// general writer's tests on the double cost more than the digits. Values
+// outside 0 to 99 go to put_number.
+inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leading_mode) {
+  char* out = *cursor;
+  if (value >= 10 && value <= 99) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    *cursor = out + 2;
+  } else if (value >= 0 && value <= 9) {
+    const char digit = static_cast<char>('0' + value);
+    if (leading_mode == leading_shrink || leading_mode == 3) {
+      out[0] = digit;
+      *cursor = out + 1;
+      return;
+    }
+    // Mode 2 writes a '0' in front; every other mode a blank.
+    out[0] = leading_mode == leading_zero ? '0' : ' ';
+    out[1] = digit;
+    *cursor = out + 2;
+  } else {
+    put_number(cursor, value, 2, leading_mode);
+  }
+}
+
+// put_number for a whole year in 4 places, the same bytes without the double:
+// four digits from 1000 to 9999, the four asterisks of a number that does not
+// fit from 10000 up (no leading mode applies to either); any other year goes
+// to put_number.
+inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t leading_mode) {
+  char* out = *cursor;
+  if (year >= 1000 && year <= 9999) {
+    const int32_t high = year / 100;
+    const int32_t low = year % 100;
+    out[0] = static_cast<char>('0' + high / 10);
+    out[1] = static_cast<char>('0' + high % 10);
+    out[2] = static_cast<char>('0' + low / 10);
+    out[3] = static_cast<char>('0' + low % 10);
+    *cursor = out + 4;
+  } else if (year >= 10000) {
+    out[0] = out[1] = out[2] = out[3] = '*';
+    *cursor = out + 4;
+  } else {
+    put_number(cursor, year, 4, leading_mode);
+  }
+}
+
 // length bytes of text at *cursor; advances *cursor.
 void put_text(char** cursor, const char* text, int32_t length);
+
+// put_text for a text that cannot overlap the bytes at *cursor (a word of the
+// language area copied into a routine's own buffer): a plain byte loop, which
+// for the few bytes of a word costs less than move_bytes' general call.
+inline void put_separate_text(char** cursor, const char* text, int32_t length) {
+  char* out = *cursor;
+  for (int32_t i = 0; i < length; ++i) out[i] = text[i];
+  if (length > 0) *cursor = out + length;
+}
 
 // source into a field of width bytes, blank-filled; a negative width -w means a
 // buffer of w bytes whose text ends in a zero byte. Overlap is allowed.

@@ -47,19 +47,19 @@ void write_layout(const char* layout, const civil_date& date, char separator, ch
         piece += 1;
         break;
       case 'd':
-        put_number(&cursor, date.day, 2, leading_zero);
+        put_whole_in_two_places(&cursor, date.day, leading_zero);
         piece += 2;
         break;
       case 'm':
-        put_number(&cursor, date.month, 2, leading_zero);
+        put_whole_in_two_places(&cursor, date.month, leading_zero);
         piece += 2;
         break;
       case 'y':
-        put_number(&cursor, two_digit_year(date.year), 2, leading_zero);
+        put_whole_in_two_places(&cursor, two_digit_year(date.year), leading_zero);
         piece += 2;
         break;
       default:  // 'Y'
-        put_number(&cursor, date.year, 4, leading_zero);
+        put_whole_year_in_four_places(&cursor, date.year, leading_zero);
         piece += 4;
         break;
     }

@@ -51,18 +51,22 @@ int32_t render_afrdfde(format_call* call) {
   // then holds its first width bytes.
   char text[longest_text];
   char* cursor = text;
-  put_number(&cursor, input.date.day, 2, leading_zero);
-  put_text(&cursor, month.text, month.length);
+  put_whole_in_two_places(&cursor, input.date.day, leading_zero);
+  put_separate_text(&cursor, month.text, month.length);  // into the text composed aside
   if (chosen.year == year_piece::two_digits) {
-    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);
+    put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);
   } else if (chosen.year == year_piece::four_digits) {
-    put_number(&cursor, input.date.year, 4, leading_zero);
+    put_whole_year_in_four_places(&cursor, input.date.year, leading_zero);
   }
   int32_t length = static_cast<int32_t>(cursor - text);
   move_bytes(text, call->output, length < call->width ? length : call->width);
 
   // The field was blanked at entry; the run of text goes to its right edge.
-  justify_field(call->output, call->output_length, 'r', nullptr);
+  // A text that ends on the field's last byte is there already (the common
+  // case, the text as long as the field), and justifying would not move it.
+  if (call->output[call->output_length - 1] == ' ') {
+    justify_field(call->output, call->output_length, 'r', nullptr);
+  }
   return status_ok;
 }
 

@@ -21,21 +21,26 @@ constexpr int32_t exponent_bias = 1023;
 constexpr uint64_t sign_bit = uint64_t{1} << 63;
 
 // Toward zero, by clearing the fraction bits below the binary point.
-double truncate(double value) {
-  // Inside the 32-bit range a conversion to an integer and back does the same
-  // in the SSE registers: the 64-bit masks below are built in two 32-bit
-  // halves on this target, and the double read back from them waits for both
-  // stores. A zero keeps the value's sign, as the masks keep it.
-  if (value > -2147483648.0 && value < 2147483648.0) {
-    const double whole = static_cast<double>(static_cast<int32_t>(value));
-    return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
-  }
+double truncate_by_bits(double value) {
   uint64_t bits = __builtin_bit_cast(uint64_t, value);
   int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
   if (exponent >= fraction_bits) return value;  // integral already, or not finite
   if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // |value| < 1: ±0
   uint64_t below_point = (uint64_t{1} << (fraction_bits - exponent)) - 1;
   return __builtin_bit_cast(double, bits & ~below_point);
+}
+
+// Toward zero. Inside the 32-bit range a conversion to an integer and back
+// does the same in the SSE registers: the 64-bit masks are built in two
+// 32-bit halves on this target, and the double read back from them waits for
+// both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
+// from the masks so that this common path is small enough to be inlined.
+inline double truncate(double value) {
+  if (value > -2147483648.0 && value < 2147483648.0) {
+    const double whole = static_cast<double>(static_cast<int32_t>(value));
+    return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
+  }
+  return truncate_by_bits(value);
 }
 
 // Toward minus infinity. The step down is exact: a truncated value below
@@ -213,8 +218,33 @@ time_fields time_of(double x, int32_t decimals) {
 
 // Two digits with a leading zero, for the minutes.
 void put_two_digits(int32_t value, char* at) {
+  if (value >= 0 && value <= 99) {  // the minutes always are: written directly
+    put_whole_in_two_places(&at, value, leading_zero);
+    return;
+  }
   int_to_field(value, at, 2);
   if (at[0] == ' ') at[0] = '0';
+}
+
+// The hours without leading zeros at `at`; returns the number of bytes. From 0
+// to the largest count rendered the digits are written directly; any other
+// value (only a host's NaN or negative hour could give one) is written
+// right-aligned in 2 or 10 columns and moved to the left, as it always was.
+int32_t put_hours(double hours, char* at) {
+  if (hours >= 0.0 && hours <= largest_hours) {
+    uint32_t whole = static_cast<uint32_t>(hours);
+    int32_t digits = 1;
+    for (uint32_t rest = whole; rest >= 10u; rest /= 10u) ++digits;
+    for (int32_t i = digits - 1; i >= 0; --i, whole /= 10u) {
+      at[i] = static_cast<char>('0' + whole % 10u);
+    }
+    return digits;
+  }
+  int32_t columns = hours < 10.0 ? 2 : 10;
+  int32_t digits = 0;
+  int_to_field(static_cast<int32_t>(hours), at, columns);
+  justify_field(at, columns, 'l', &digits);
+  return digits;
 }
 
 // The time part's `width` bytes at `part`: the time composed in a text of its
@@ -232,14 +262,7 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
     int32_t sign = time.negative ? 1 : 0;
     if (time.negative) text[0] = '-';
 
-    // The hours without leading zeros: written right-aligned in 2 or 10
-    // columns and moved to the left, which counts the digits.
-    int32_t hours = static_cast<int32_t>(time.hours);
-    int32_t columns = time.hours < 10.0 ? 2 : 10;
-    int32_t digits = 0;
-    int_to_field(hours, text + sign, columns);
-    justify_field(text + sign, columns, 'l', &digits);
-    int32_t hl = digits + sign;
+    int32_t hl = put_hours(time.hours, text + sign) + sign;
 
     if (width < hl) {
       fill_bytes(part, width, '*');

@@ -28,11 +28,11 @@ int32_t render_afrdfmy(format_call* call) {
   // The blanks in front are exactly what right-aligning W and the year leaves.
   char text[longest_text];
   char* cursor = text;
-  put_text(&cursor, month.text, month.length);
+  put_separate_text(&cursor, month.text, month.length);  // into the text composed aside
   if (four_digits) {
-    put_number(&cursor, input.date.year, 4, leading_zero);
+    put_whole_year_in_four_places(&cursor, input.date.year, leading_zero);
   } else {
-    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);
+    put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);
   }
   place_right(call, text, static_cast<int32_t>(cursor - text));
   return status_ok;

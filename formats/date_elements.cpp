@@ -11,8 +11,9 @@ void work_text::add_bytes(const char* text, int32_t count) {
   int32_t room = work_area_size - length_;
   if (count > room) count = room;
   if (count <= 0) return;
+  // The words and numbers never overlap the work area, the routine's own.
   char* cursor = bytes_ + length_;
-  put_text(&cursor, text, count);
+  put_separate_text(&cursor, text, count);
   length_ += count;
 }
 
@@ -33,12 +34,34 @@ void work_text::add_title_case_word(const language_area* area, int32_t index) {
   }
 }
 
+namespace {
+
+// The elements' numbers are whole days and years in 2 or 4 places.
+void put_element_number(char** cursor, int32_t value, int32_t width, int32_t leading_mode) {
+  if (width == 2) {
+    put_whole_in_two_places(cursor, value, leading_mode);
+  } else if (width == 4) {
+    put_whole_year_in_four_places(cursor, value, leading_mode);
+  } else {
+    put_number(cursor, value, width, leading_mode);
+  }
+}
+
+}  // namespace
+
 void work_text::add_number(int32_t value, int32_t width, int32_t leading_mode) {
-  // Written aside first: the number may be the element that reaches the end
-  // of the work area, and put_number takes its whole width.
+  // A number takes up to its whole width: written in place while the work
+  // area has that much room left, else aside first, since it may be the
+  // element that reaches the end of the work area.
+  if (width >= 0 && width <= work_area_size - length_) {
+    char* cursor = bytes_ + length_;
+    put_element_number(&cursor, value, width, leading_mode);
+    length_ = static_cast<int32_t>(cursor - bytes_);
+    return;
+  }
   char digits[4];
   char* cursor = digits;
-  put_number(&cursor, value, width, leading_mode);
+  put_element_number(&cursor, value, width, leading_mode);
   add_bytes(digits, static_cast<int32_t>(cursor - digits));
 }
 

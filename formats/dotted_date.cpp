@@ -21,15 +21,15 @@ int32_t render_dotted_date(format_call* call) {
 
   char text[longest_text];
   char* cursor = text;
-  put_number(&cursor, input.date.day, 2, leading_shrink);  // d
+  put_whole_in_two_places(&cursor, input.date.day, leading_shrink);  // d
   *cursor++ = '.';
-  put_number(&cursor, input.date.month, 2, leading_shrink);  // m
+  put_whole_in_two_places(&cursor, input.date.month, leading_shrink);  // m
   *cursor++ = '.';
   if (call->width >= four_digit_year_width) {
-    put_number(&cursor, input.date.year, 4, leading_shrink);  // yyyy
+    put_whole_year_in_four_places(&cursor, input.date.year, leading_shrink);  // yyyy
   } else {
     *cursor++ = '-';
-    put_number(&cursor, two_digit_year(input.date.year), 2, leading_zero);  // yy
+    put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);  // yy
   }
   place_right(call, text, static_cast<int32_t>(cursor - text));
   return status_ok;

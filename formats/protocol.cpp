@@ -34,10 +34,11 @@ void restore_bytes(double* value, const value_bytes& kept) {
 // Truncation toward zero. The host's numbers are expected to fit; one that
 // does not is held at the nearest end instead of being undefined.
 int32_t truncate_to_int32(double value) {
+  // Every value whose truncation fits converts directly: one pair of
+  // compares on the common path, which NaN fails too.
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(value);
+  return value > 0.0 ? 2147483647 : -2147483647 - 1;
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ void place_right(format_call* call, const char* text, int32_t length) {
   }
   int32_t blanks = width - length;
   fill_bytes(call->output, blanks, ' ');
-  if (length > 0) copy_padded(text, length, call->output + blanks, length);
+  // The text fills the rest exactly: nothing for copy_padded to pad.
+  if (length > 0) move_bytes(text, call->output + blanks, length);
 }
 
 int32_t weekday_index(double value) {

@@ -439,9 +439,20 @@ KVZDT_CDECL int32_t get_message_text(int32_t catalog, int32_t number, const char
   return 0;
 }
 
+// std::trunc, exactly, for the day counts the calendar services see: inside
+// the 32-bit range a conversion to an integer and back is the same whole
+// number on the SSE registers, where std::trunc is a library call (this target
+// has no rounding instruction). A zero result keeps the value's sign, as
+// std::trunc gives it; NaN, infinities and large values go to the library.
+double whole_toward_zero(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::trunc(value);
+  const double whole = static_cast<double>(static_cast<int32_t>(value));
+  return whole != 0.0 ? whole : std::copysign(0.0, value);
+}
+
 KVZDT_CDECL double date_integer(double value) {
   enter(index_date_integer);
-  return std::trunc(value);
+  return whole_toward_zero(value);
 }
 
 // Day counts of the first and the last day the host converts.
@@ -464,7 +475,7 @@ enum : int32_t {
 KVZDT_CDECL int32_t date_to_ymd(double* year, double* month, double* day, double day_number) {
   ReferenceHost::Impl& host = enter(index_date_to_ymd);
   if (!std::isfinite(day_number)) return ymd_not_finite;
-  const double whole = std::trunc(day_number);
+  const double whole = whole_toward_zero(day_number);
   if (whole < first_day() || whole > last_day()) return ymd_out_of_years;
   if (host.conversion_fails_for(whole)) return ymd_refused;
   // Years 1 to 99999: the day count and the year fit 32 bits, which keeps the
