@@ -28,14 +28,9 @@ int32_t render_afrdfwdx(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
   // Number 0 is the leading mode, numbers 1 to 4 the layouts' bounds.
-  int16_t breaks[wdx_break_count];
-  for (int32_t i = 0; i < wdx_break_count; ++i) breaks[i] = input.area->wdx_breaks[i];
-
+  const int16_t* breaks = input.area->wdx_breaks;
   date_fields fields = {input.area, input.date, 0, breaks[0]};
-  work_text text;
-  int32_t layout = choose_layout(call->width, breaks + 1, layout_count);
-  if (layout != 0) text.add_layout(fields, wdx_layouts[layout - 1]);
-  text.place_in(call);
+  render_layout_for_width(call, fields, breaks + 1, wdx_layouts, layout_count);
   return status_ok;
 }
 

@@ -37,16 +37,12 @@ int32_t render_afrdfwkx(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
   // Number 0 is the leading mode, numbers 1 to 6 the layouts' bounds.
-  int16_t breaks[wkx_break_count];
-  for (int32_t i = 0; i < wkx_break_count; ++i) breaks[i] = input.area->wkx_breaks[i];
+  const int16_t* breaks = input.area->wkx_breaks;
 
   // The weekday comes from the value as the caller gave it, not from the
   // host's day number.
   date_fields fields = {input.area, input.date, weekday_index(input.value), breaks[0]};
-  work_text text;
-  int32_t layout = choose_layout(call->width, breaks + 1, layout_count);
-  if (layout != 0) text.add_layout(fields, wkx_layouts[layout - 1]);
-  text.place_in(call);
+  render_layout_for_width(call, fields, breaks + 1, wkx_layouts, layout_count);
   return status_ok;
 }
 

@@ -69,4 +69,9 @@ class work_text {
 // does. bounds[0] is the bound of layout 1.
 int32_t choose_layout(int32_t width, const int16_t* bounds, int32_t count);
 
+// Builds the layout that the field's width falls in (by `bounds`, one per
+// layout) and places it; an empty field when no layout holds the width.
+void render_layout_for_width(format_call* call, const date_fields& fields, const int16_t* bounds,
+                             const date_layout* layouts, int32_t layout_count);
+
 }  // namespace kvzdt
