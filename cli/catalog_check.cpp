@@ -8,7 +8,7 @@
 #include <set>
 
 #include "cli/catalog_reading.h"
-#include "cli/format_spec.h"
+#include "cli/format_request.h"
 #include "cli/layout_model.h"
 #include "module/language_area.h"
 

@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/field_renderer.h"
-#include "cli/format_spec.h"
+#include "cli/format_request.h"
 #include "cli/output.h"
 #include "cli/value_text.h"
 
@@ -37,10 +37,10 @@ std::string limits_text(int low, int high) {
 // Width and decimals of the request, checked against the registered limits
 // unless the raw behaviour is asked for. On failure returns false and sets
 // *error.
-bool resolve_width(const FormatInfo& format, const FormatSpec& spec, bool any_width, int* width,
-                   int* decimals, std::string* error) {
-  *width = spec.width.value_or(format.default_width);
-  *decimals = spec.decimals.value_or(format.has_decimals() ? format.default_decimals : 0);
+bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool any_width,
+                   int* width, int* decimals, std::string* error) {
+  *width = request.width.value_or(format.default_width);
+  *decimals = request.decimals.value_or(format.has_decimals() ? format.default_decimals : 0);
   if (any_width) return true;
   if (*width < format.min_width || *width > format.max_width) {
     *error = "width " + std::to_string(*width) + " is outside the limits of " + format.name + ", " +
@@ -117,24 +117,24 @@ class ValueRenderer {
 }  // namespace
 
 int run_render(const HostOptions& host, const RenderOptions& options) {
-  FormatSpec spec;
+  FormatRequest request;
   std::string error;
-  if (!parse_format_spec(options.format, &spec, &error)) {
+  if (!parse_format_request(options.format, &request, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
     return exit_usage;
   }
   std::unique_ptr<ModuleSession> session = open_session(host);
   if (!session) return exit_failure;
-  const FormatInfo* format = session->find(spec.name);
+  const FormatInfo* format = session->find(request.name);
   if (!format) {
     std::string names;
     for (const FormatInfo& f : session->formats()) names += (names.empty() ? "" : ", ") + f.name;
-    report("format " + quoted_value(options.format) + ": no format " + spec.name +
+    report("format " + quoted_value(options.format) + ": no format " + request.name +
            " (the formats: " + names + ")");
     return exit_usage;
   }
   int width = 0, decimals = 0;
-  if (!resolve_width(*format, spec, options.any_width, &width, &decimals, &error)) {
+  if (!resolve_width(*format, request, options.any_width, &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
     return exit_usage;
   }

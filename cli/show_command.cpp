@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/field_renderer.h"
-#include "cli/format_spec.h"
+#include "cli/format_request.h"
 #include "cli/output.h"
 #include "cli/value_text.h"
 
@@ -19,7 +19,7 @@ std::string number_text(double value) {
 }
 
 struct Row {
-  std::string spec;
+  std::string request;
   std::string field;
   int32_t status;
 };
@@ -49,11 +49,11 @@ std::vector<Row> rows_of(const FormatInfo& format, const ValueText& value, doubl
     FieldRenderer renderer(format.routine, width, decimals);
     const int32_t status = renderer.render(input);
     if (renderer.fault()) {
-      report(format_spec_text(format.name, width, decimals, format.has_decimals()) + ": " +
+      report(format_request_text(format.name, width, decimals, format.has_decimals()) + ": " +
              renderer.fault());
       *exit_status = exit_failure;
     }
-    rows.push_back({format_spec_text(format.name, width, decimals, format.has_decimals()),
+    rows.push_back({format_request_text(format.name, width, decimals, format.has_decimals()),
                     std::string(renderer.field()), status});
   }
   return rows;
@@ -79,23 +79,24 @@ int run_show(const HostOptions& host, const ShowOptions& options) {
 
   int exit_status = exit_ok;
   std::vector<std::vector<Row>> tables;
-  size_t spec_column = std::string("Format").size();
+  size_t format_column = std::string("Format").size();
   for (const FormatInfo& format : session->formats()) {
     tables.push_back(
         rows_of(format, value, session->missing_value(), options.widths, &exit_status));
-    for (const Row& row : tables.back()) spec_column = std::max(spec_column, row.spec.size());
+    for (const Row& row : tables.back())
+      format_column = std::max(format_column, row.request.size());
   }
 
   OutputBuffer out(stdout);
   out.write(value_heading(options.value, value, session->missing_value()) + "\n\n");
   const auto padded = [&](const std::string& text) {
-    return text + std::string(spec_column + 2 - text.size(), ' ');
+    return text + std::string(format_column + 2 - text.size(), ' ');
   };
   out.write(padded("Format") + "Field\n");
   for (size_t t = 0; t < tables.size(); ++t) {
     if (options.widths && t > 0) out.write("\n");
     for (const Row& row : tables[t]) {
-      out.write(padded(row.spec) + "|" + row.field + "|");
+      out.write(padded(row.request) + "|" + row.field + "|");
       if (row.status != 0) out.write("  " + status_text(row.status));
       out.write("\n");
     }

@@ -166,7 +166,9 @@ bool looks_like_date(std::string_view text) {
 
 }  // namespace
 
-double ValueText::as_days(double missing) const {
+// The missing value, the number as written, or what a date or datetime counts
+// in the unit asked for (date_count).
+double ValueText::number_or(double missing, double date_count) const {
   switch (form) {
     case Form::missing:
       return missing;
@@ -174,22 +176,17 @@ double ValueText::as_days(double missing) const {
       return number;
     case Form::date:
     case Form::datetime:
-      return static_cast<double>(day);
+      return date_count;
   }
   return missing;
 }
 
+double ValueText::as_days(double missing) const {
+  return number_or(missing, static_cast<double>(day));
+}
+
 double ValueText::as_seconds(double missing) const {
-  switch (form) {
-    case Form::missing:
-      return missing;
-    case Form::number:
-      return number;
-    case Form::date:
-    case Form::datetime:
-      return seconds;
-  }
-  return missing;
+  return number_or(missing, seconds);
 }
 
 double ValueText::moment_seconds(double missing) const {

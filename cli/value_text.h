@@ -26,6 +26,9 @@ struct ValueText {
   // For showing one moment in every format: a plain number is a day count, so
   // its seconds are the day count times 86400.
   double moment_seconds(double missing) const;
+
+ private:
+  double number_or(double missing, double date_count) const;
 };
 
 // Why a text is not a value, e.g. "month 13 is not 1 to 12".

@@ -1,4 +1,4 @@
-#include "cli/format_spec.h"
+#include "cli/format_request.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -34,29 +34,30 @@ bool number_at(std::string_view text, size_t* pos, const char* what, std::option
 
 }  // namespace
 
-bool parse_format_spec(std::string_view text, FormatSpec* out, std::string* error) {
-  FormatSpec spec;
+bool parse_format_request(std::string_view text, FormatRequest* out, std::string* error) {
+  FormatRequest request;
   size_t pos = 0;
-  while (pos < text.size() && is_letter(text[pos])) spec.name += upper(text[pos++]);
-  if (spec.name.empty()) {
+  while (pos < text.size() && is_letter(text[pos])) request.name += upper(text[pos++]);
+  if (request.name.empty()) {
     *error = "expected a format name, a width and decimals, e.g. AFRDFDE9. or AFRDFDT25.2";
     return false;
   }
-  if (!number_at(text, &pos, "the width", &spec.width, error)) return false;
+  if (!number_at(text, &pos, "the width", &request.width, error)) return false;
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
-    if (!number_at(text, &pos, "the number of decimals", &spec.decimals, error)) return false;
+    if (!number_at(text, &pos, "the number of decimals", &request.decimals, error)) return false;
   }
   if (pos != text.size()) {
     *error = "unexpected '" + std::string(text.substr(pos)) +
              "' after the format (expected NAMEw.d, e.g. AFRDFDT25.2)";
     return false;
   }
-  *out = std::move(spec);
+  *out = std::move(request);
   return true;
 }
 
-std::string format_spec_text(const std::string& name, int width, int decimals, bool show_decimals) {
+std::string format_request_text(const std::string& name, int width, int decimals,
+                                bool show_decimals) {
   std::string text = name + std::to_string(width) + ".";
   if (show_decimals && decimals != 0) text += std::to_string(decimals);
   return text;

@@ -8,7 +8,7 @@
 
 namespace kvzdt::cli {
 
-struct FormatSpec {
+struct FormatRequest {
   std::string name;             // upper case
   std::optional<int> width;     // absent: the format's default width
   std::optional<int> decimals;  // absent: the format's default decimals
@@ -19,10 +19,11 @@ inline constexpr int largest_width = 32767;
 
 // Splits the text into name, width and decimals. On failure returns false
 // and sets *error to what is wrong.
-bool parse_format_spec(std::string_view text, FormatSpec* out, std::string* error);
+bool parse_format_request(std::string_view text, FormatRequest* out, std::string* error);
 
-// The spec written back, e.g. "AFRDFDT25.2" ("AFRDFDE9." when decimals is 0
+// The request written back, e.g. "AFRDFDT25.2" ("AFRDFDE9." when decimals is 0
 // and the format has none).
-std::string format_spec_text(const std::string& name, int width, int decimals, bool show_decimals);
+std::string format_request_text(const std::string& name, int width, int decimals,
+                                bool show_decimals);
 
 }  // namespace kvzdt::cli
