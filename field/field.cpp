@@ -51,17 +51,6 @@ inline void write_digits_backward(uint32_t magnitude, char* end) {
   }
 }
 
-// Truncation toward zero that stays defined for every double: NaN gives 0 and
-// values beyond the 32-bit range saturate (callers never pass such values, but
-// a host-provided double must not make the conversion undefined).
-int32_t truncate_to_int32(double value) {
-  // Every value whose truncation fits converts directly: one pair of
-  // compares on the common path, which NaN fails too.
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-  if (!(value == value)) return 0;
-  return value > 0.0 ? 2147483647 : -2147483647 - 1;
-}
-
 bool is_blank(char byte) {
   return byte == blank;
 }
@@ -128,63 +117,7 @@ int32_t int_to_field(int32_t value, char* field, int32_t width) {
   return 0;
 }
 
-namespace {
-
-// put_number's common case, a day, month or two-digit year in 2 places:
-// exactly what the general steps below write, without their calls.
-void put_two_places(char** cursor, double value, int32_t leading_mode) {
-  char* out = *cursor;
-  // Under mode 2 every whole value from 0 to 99 is its pair of the table, the
-  // one-digit ones with their '0': no branch on the number of digits, which
-  // changes from one date to the next. (9.5 is not one digit: " 9".)
-  const uint32_t whole = static_cast<uint32_t>(value);
-  if (leading_mode == leading_zero && ((value <= 9.0) | (whole >= 10u))) {
-    out[0] = digit_pairs[2 * whole];
-    out[1] = digit_pairs[2 * whole + 1];
-    *cursor = out + 2;
-    return;
-  }
-  if (value <= 9.0) {  // one digit, by the test on the double
-    const char digit = static_cast<char>('0' + static_cast<int32_t>(value));
-    if (leading_mode == leading_shrink || leading_mode == 3) {
-      out[0] = digit;
-      *cursor = out + 1;
-      return;
-    }
-    // Mode 2 writes a '0' in front; mode 1 a blank, and every other mode
-    // right-aligns the digit in the two places, which is a blank too.
-    out[0] = leading_mode == leading_zero ? '0' : blank;
-    out[1] = digit;
-  } else {
-    if (whole < 10u) {  // 9 to 99: 9.5 is " 9"
-      out[0] = blank;
-      out[1] = static_cast<char>('0' + whole);
-    } else {
-      out[0] = digit_pairs[2 * whole];
-      out[1] = digit_pairs[2 * whole + 1];
-    }
-  }
-  *cursor = out + 2;
-}
-
-// And a year in 4 places, from 10 up (no leading mode applies): two to four
-// digits right-aligned behind blanks, or, from 10000 on, the four asterisks
-// of a number that does not fit.
-void put_four_places(char** cursor, double value) {
-  char* out = *cursor;
-  *cursor = out + 4;
-  if (value >= 10000.0) {
-    out[0] = out[1] = out[2] = out[3] = asterisk;
-    return;
-  }
-  const uint32_t whole = static_cast<uint32_t>(value);
-  const int32_t digits = whole < 100u ? 2 : whole < 1000u ? 3 : 4;
-  write_digits_backward(whole, out + 4);
-  for (int32_t i = 0; i < 4 - digits; ++i) out[i] = blank;
-}
-
-// Every width and value, step by step.
-void put_number_in_steps(char** cursor, double value, int32_t width, int32_t leading_mode) {
+void put_number(char** cursor, double value, int32_t width, int32_t leading_mode) {
   // The one-digit test is made on the double: 9.0 is one digit, 9.5 is not.
   if (value >= 0.0 && value <= 9.0 && width > 0) {
     switch (leading_mode) {
@@ -204,20 +137,6 @@ void put_number_in_steps(char** cursor, double value, int32_t width, int32_t lea
   // A number that does not fit shows as asterisks; callers never see the status.
   int_to_field(truncate_to_int32(value), *cursor, width);
   if (width > 0) *cursor += width;
-}
-
-}  // namespace
-
-// The two common cases written directly, the rest in steps; kept small, so
-// that it is inlined where the module is optimised as a whole.
-void put_number(char** cursor, double value, int32_t width, int32_t leading_mode) {
-  if (width == 2 && value >= 0.0 && value < 100.0) {
-    put_two_places(cursor, value, leading_mode);
-  } else if (width == 4 && value >= 10.0) {
-    put_four_places(cursor, value);
-  } else {
-    put_number_in_steps(cursor, value, width, leading_mode);
-  }
 }
 
 void put_text(char** cursor, const char* text, int32_t length) {

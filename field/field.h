@@ -18,6 +18,17 @@ inline constexpr int32_t leading_zero = 2;    // a '0' in front
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
 
+// Truncation toward zero that stays defined for every double: NaN gives 0 and
+// values beyond the 32-bit range saturate (callers never pass such values, but
+// a host-provided double must not make the conversion undefined).
+inline int32_t truncate_to_int32(double value) {
+  // Every value whose truncation fits converts directly: one pair of
+  // compares on the common path, which NaN fails too.
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  if (!(value == value)) return 0;
+  return value > 0.0 ? 2147483647 : -2147483647 - 1;
+}
+
 // A day, month or year at *cursor in width bytes (one less for a one-digit value
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);

@@ -13,7 +13,7 @@ int32_t render_afrdfdn(format_call* call) {
 
   char digit[2];
   char* cursor = digit;
-  put_number(&cursor, weekday_index(input.value) + 1, 2, leading_shrink);  // one place
+  put_whole_in_two_places(&cursor, weekday_index(input.value) + 1, leading_shrink);  // one place
   place_right(call, digit, static_cast<int32_t>(cursor - digit));
   return status_ok;
 }

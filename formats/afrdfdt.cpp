@@ -306,6 +306,30 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
   if (part[0] == ' ') part[0] = '0';
 }
 
+// The time part's width in a field of w bytes whose time starts at p, for
+// *decimals asked; *decimals becomes the number shown. Hours alone, hours and
+// minutes, or the full time with its decimals, capped so that the text stays
+// within 80 bytes.
+int64_t time_part_width(int64_t w, int64_t p, int64_t* decimals) {
+  if (w < p + hours_minutes_width) {
+    *decimals = 0;
+    return hours_width;
+  }
+  if (w < p + full_time_width) {
+    *decimals = 0;
+    return hours_minutes_width;
+  }
+  int64_t d = *decimals;
+  int64_t t = full_time_width + d + (d >= 1 ? 1 : 0);
+  if (t > text_limit - p) {
+    d = decimals_limit - p;
+    if (d < 0) d = 0;
+    t = full_time_width + d + (d >= 1 ? 1 : 0);
+  }
+  *decimals = d;
+  return t;
+}
+
 }  // namespace
 
 int32_t render_afrdfdt(format_call* call) {
@@ -339,26 +363,10 @@ int32_t render_afrdfdt(format_call* call) {
   char composed[composed_size];
   render_date_part(call, area, day, static_cast<int32_t>(date_width), composed);
   int64_t p = date_width;
-  if (w > l + long_date_extra) composed[p++] = ':';
-
-  int64_t t = 0;
-  if (w <= l + long_date_extra) {
-    t = 0;
-  } else if (w < p + hours_minutes_width) {
-    t = hours_width;
-    d = 0;
-  } else if (w < p + full_time_width) {
-    t = hours_minutes_width;
-    d = 0;
-  } else {
-    t = full_time_width + d + (d >= 1 ? 1 : 0);
-    if (t > text_limit - p) {
-      d = decimals_limit - p;
-      if (d < 0) d = 0;
-      t = full_time_width + d + (d >= 1 ? 1 : 0);
-    }
-  }
-  if (t > 0) {
+  // Up to L + 6 the field shows the date part alone.
+  if (w > l + long_date_extra) {
+    composed[p++] = ':';
+    const int64_t t = time_part_width(w, p, &d);
     compose_time_part(x, static_cast<int32_t>(t), static_cast<int32_t>(d), composed + p);
     p += t;
   }

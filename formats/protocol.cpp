@@ -31,16 +31,6 @@ void restore_bytes(double* value, const value_bytes& kept) {
   for (int32_t i = 0; i < 8; ++i) to[i] = kept.byte[i];
 }
 
-// Truncation toward zero. The host's numbers are expected to fit; one that
-// does not is held at the nearest end instead of being undefined.
-int32_t truncate_to_int32(double value) {
-  // Every value whose truncation fits converts directly: one pair of
-  // compares on the common path, which NaN fails too.
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-  if (!(value == value)) return 0;
-  return value > 0.0 ? 2147483647 : -2147483647 - 1;
-}
-
 }  // namespace
 
 word_view area_word(const language_area* area, int32_t index) {
