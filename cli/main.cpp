@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/fit_command.h"
 #include "cli/output.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   RenderOptions render;
   ShowOptions show;
   std::vector<std::string> catalogs;
+  FitOptions fit;
   bool version = false;
 
   CLI::App app{description, "kvzdt"};
@@ -92,9 +94,12 @@ int main(int argc, char** argv) {
       "Reports \"file:line: error|warning: ...\" for each finding; exit status 1 when a file\n"
       "has errors, 0 when it has only warnings or none.");
 
+  CLI::App* fit_command = add_fit_command(app, fit);
+
   // The common options also belong to each command, so that its --help shows
   // them; they may stand before or after the command's name.
-  for (CLI::App* command : {render_command, show_command, list_command, check_command}) {
+  for (CLI::App* command :
+       {render_command, show_command, list_command, check_command, fit_command}) {
     add_host_options(*command, host);
   }
 
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
   if (show_command->parsed()) return run_show(host, show);
   if (list_command->parsed()) return run_list(host);
   if (check_command->parsed()) return run_check(host, catalogs);
+  if (fit_command->parsed()) return run_fit(host, fit);
   report("a command is required: render, show, list or check (--help for more)");
   return exit_usage;
 }

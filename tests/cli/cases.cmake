@@ -102,3 +102,37 @@ tool_case(NAME check_fixtures
        fixtures/missing.cat fixtures/syntax.cat fixtures/no_such.cat
   EXIT 1
   STDOUT check_fixtures.txt)
+
+# fit: the shipped catalog's numbers are the ones its words call for; the
+# double-width flag halves the defaults it doubles; the two fixtures' longer
+# and shorter words move every number the rules tie to them (a reason per
+# number, then the diff); a pin keeps a number; bad usage.
+tool_case(NAME fit_shipped ARGS fit ../../catalogs/afrikaans.cat
+  STDOUT_MATCHES "^\\.\\./\\.\\./catalogs/afrikaans\\.cat: nothing to change\n$" STDERR_EMPTY)
+tool_case(NAME fit_shipped_double_width ARGS fit --double-width ../../catalogs/afrikaans.cat
+  EXIT 1 STDOUT fit_shipped_double_width.txt)
+tool_case(NAME fit_fixtures ARGS fit fixtures/fit_longer.cat fixtures/fit_shorter.cat
+  EXIT 1 STDOUT fit_fixtures.txt STDERR_EMPTY)
+tool_case(NAME fit_usage ARGS fit EXIT 2 STDERR_MATCHES "CATALOG is required")
+tool_case(NAME fit_help ARGS fit --help
+  STDOUT_MATCHES "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default, break 6")
+
+# fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
+# for byte, check finds nothing, and a second fit has nothing to change.
+file(RELATIVE_PATH fit_copy ${SOURCE_DIR} ${WORK_DIR}/fit_longer.cat)
+file(COPY_FILE ${SOURCE_DIR}/fixtures/fit_longer.cat ${WORK_DIR}/fit_longer.cat)
+tool_case(NAME fit_write ARGS fit --write ${fit_copy}
+  STDOUT_MATCHES "fit_longer\\.cat:12: language 11, AFRDFWKX break 6: 27 -> 32: "
+                 "fit_longer\\.cat: 22 numbers rewritten\n$")
+if(UPDATE)
+  file(COPY_FILE ${WORK_DIR}/fit_longer.cat ${SOURCE_DIR}/expected/fit_longer_fitted.cat)
+endif()
+file(READ ${WORK_DIR}/fit_longer.cat fit_written HEX)
+file(READ ${SOURCE_DIR}/expected/fit_longer_fitted.cat fit_expected HEX)
+if(NOT fit_written STREQUAL fit_expected)
+  fail(fit_write "the written file differs from expected/fit_longer_fitted.cat")
+endif()
+tool_case(NAME fit_write_checks ARGS check ${fit_copy}
+  STDOUT_MATCHES "fit_longer\\.cat: 0 errors, 0 warnings\n$")
+tool_case(NAME fit_write_again ARGS fit ${fit_copy}
+  STDOUT_MATCHES "fit_longer\\.cat: nothing to change\n$")

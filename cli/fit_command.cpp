@@ -1,0 +1,145 @@
+// kvzdt fit: for each catalog, the reasons for each number that changes and
+// a unified diff of the file, or with --write the file rewritten in place.
+#include "cli/fit_command.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "cli/fit_catalog.h"
+#include "cli/fit_diff.h"
+#include "cli/output.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace kvzdt::cli {
+namespace {
+
+constexpr const char* fit_footer =
+    "Computes each format's minimum and default width and the break numbers of AFRDFWDX and\n"
+    "AFRDFWKX from the words, by the rules the shipped catalog's comments state; maximum\n"
+    "widths (raised only to hold the default), decimals, routine indices and leading modes\n"
+    "stay. A comment \"# fit: keep default, break 6\" on a record's line keeps those numbers\n"
+    "(minimum, maximum, default, break N, all).\n"
+    "Prints the reason for each changed number and a unified diff of the file; --write\n"
+    "rewrites the changed numbers in place and keeps every other byte.\n"
+    "The translator's loop: edit the words; kvzdt fit --write FILE; kvzdt check FILE;\n"
+    "kvzdt --catalog FILE show --widths VALUE.\n"
+    "Exit status: 0 nothing changes (with --write: every file fitted), 1 something would\n"
+    "change or cannot be fitted, 2 bad usage.";
+
+bool read_file(const std::string& path, std::string* text, std::string* reason) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  char chunk[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  *reason = failed ? std::strerror(errno) : "";
+  std::fclose(file);
+  return !failed;
+}
+
+// Writes the new text beside the file, then puts it in the file's place, so
+// that a failed write leaves the file as it was. The file keeps its mode.
+bool replace_file(const std::string& path, const std::string& text, std::string* reason) {
+  const std::string temporary = path + ".fit-new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    *reason = std::strerror(written ? errno : write_error);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0) chmod(temporary.c_str(), status.st_mode & 07777);
+#if defined(_WIN32)
+  const bool moved = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!moved) *reason = "cannot replace the file (error " + std::to_string(GetLastError()) + ")";
+#else
+  const bool moved = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!moved) *reason = std::strerror(errno);
+#endif
+  if (!moved) std::remove(temporary.c_str());
+  return moved;
+}
+
+std::string numbers_text(int count) {
+  return std::to_string(count) + (count == 1 ? " number" : " numbers");
+}
+
+// Fits one file; true when it is fitted (nothing left to change without
+// --write, everything written with it).
+bool fit_file(const std::string& path, const FitSettings& settings, bool write, OutputBuffer& out) {
+  std::string text, reason;
+  if (!read_file(path, &text, &reason)) {
+    out.write(path + ": error: cannot read: " + reason + "\n");
+    return false;
+  }
+  host::Catalog catalog;
+  host::CatalogError error;
+  if (!host::parse_catalog(text, path, &catalog, &error)) {
+    out.write(error.file + ":" + std::to_string(error.line) + ": error: " + error.what + "\n");
+    return false;
+  }
+  const CatalogFit fit = fit_catalog(catalog, text, settings);
+  for (const FitLine& line : fit.lines) {
+    out.write(path + ":" + std::to_string(line.line) + (line.problem ? ": cannot fit: " : ": ") +
+              line.text + "\n");
+  }
+  if (fit.changed_numbers == 0) {
+    out.write(path + ": nothing to change\n");
+    return fit.problems == 0;
+  }
+  if (!write) {
+    out.write(path + ": " + numbers_text(fit.changed_numbers) + " to change\n");
+    out.write(unified_diff(path, text, fit.fitted_text));
+    return false;
+  }
+  if (!replace_file(path, fit.fitted_text, &reason)) {
+    out.write(path + ": error: cannot write: " + reason + "\n");
+    return false;
+  }
+  out.write(path + ": " + numbers_text(fit.changed_numbers) + " rewritten\n");
+  return fit.problems == 0;
+}
+
+}  // namespace
+
+CLI::App* add_fit_command(CLI::App& app, FitOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "fit", "Compute the width records' numbers from the words of catalog files");
+  command->add_option("CATALOG", options.catalogs, "Catalog files")->required();
+  command->add_flag("--write", options.write, "Rewrite the changed numbers in the files");
+  command->footer(fit_footer);
+  return command;
+}
+
+int run_fit(const HostOptions& host, const FitOptions& options) {
+  FitSettings settings;
+  settings.highest_language = host.highest_language;
+  settings.double_width = host.double_width;
+  OutputBuffer out(stdout);
+  bool fitted = true;
+  for (const std::string& path : options.catalogs) {
+    fitted = fit_file(path, settings, options.write, out) && fitted;
+  }
+  return fitted ? exit_ok : exit_failure;
+}
+
+}  // namespace kvzdt::cli

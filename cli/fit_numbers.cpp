@@ -1,0 +1,314 @@
+#include "cli/fit_numbers.h"
+
+#include <algorithm>
+
+#include "cli/format_names.h"
+#include "cli/format_request.h"
+#include "cli/layout_model.h"
+#include "module/language_area.h"
+
+namespace kvzdt::cli {
+namespace {
+
+constexpr int first_break = 8;  // records 3 and 4: the break numbers follow the eight numbers
+constexpr int date_part_record = 1;
+constexpr int datetime_routine = 7;
+
+using Kind = Outcome::Kind;
+
+bool all_fit(const std::vector<Outcome>& outcomes) {
+  return !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),
+                                          [](const Outcome& o) { return o.kind == Kind::fits; });
+}
+
+bool all_fullest(const std::vector<Outcome>& outcomes) {
+  return all_fit(outcomes) &&
+         std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.fullest; });
+}
+
+// The outcome with the longest text, not counting the blanks a layout puts
+// before it (the first of equal ones).
+const Outcome& longest_text(const std::vector<Outcome>& outcomes) {
+  const auto shown = [](const Outcome& o) {
+    const size_t first = o.text.find_first_not_of(' ');
+    return first == std::string::npos ? 0 : o.text.size() - first;
+  };
+  return *std::max_element(outcomes.begin(), outcomes.end(),
+                           [&](const Outcome& a, const Outcome& b) { return shown(a) < shown(b); });
+}
+
+// A word's routines that show a narrow field's first letters by design: their
+// minimum is the translator's to choose.
+bool cuts_by_design(int routine) {
+  return routine == 5 || routine == 8;
+}
+
+std::string quoted(const std::string& text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xf];
+    }
+  }
+  return out + "\"";
+}
+
+std::string characters(size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+std::string has_length(const std::string& text) {
+  return quoted(text) + " has " + characters(text.size());
+}
+
+// Why a width shows no whole layout for every value.
+std::string describe_failure(const std::vector<Outcome>& outcomes) {
+  for (const Outcome& outcome : outcomes) {
+    switch (outcome.kind) {
+      case Kind::fits:
+        continue;
+      case Kind::cut:
+        return outcome.layout + " is cut: " + quoted(outcome.text) + " needs " +
+               characters(outcome.text.size());
+      case Kind::blank:
+        return outcome.text.empty() ? "no layout holds the width"
+                                    : "the month word " + quoted(outcome.text) + " has no layout";
+      case Kind::unwritten:
+        return "the routine has no layout for the width";
+    }
+  }
+  return "no layout holds the width";
+}
+
+class LanguageFitter {
+ public:
+  explicit LanguageFitter(const LanguageInput& input) : input_(input) {
+    numbers_ = {};
+    for (int r = 0; r < format_count; ++r) numbers_[r] = input.records[r].numbers;
+    language_.words = input.words;
+    language_.double_width = input.double_width;
+    copy_breaks();
+    if (input.records[date_part_record].usable) {
+      language_.date_routine = static_cast<int16_t>(numbers_[date_part_record][0]);
+    }
+  }
+
+  LanguageFit run() {
+    fit_breaks(format_afrdfwdx, wdx_break_count);
+    fit_breaks(format_afrdfwkx, wkx_break_count);
+    copy_breaks();
+    for (int format = 0; format < format_count; ++format) fit_format(format);
+    std::stable_sort(fit_.changes.begin(), fit_.changes.end(),
+                     [](const NumberChange& a, const NumberChange& b) {
+                       return a.record != b.record ? a.record < b.record : a.index < b.index;
+                     });
+    return std::move(fit_);
+  }
+
+ private:
+  bool pinned(int record, int index) const { return input_.records[record].pinned.count(index); }
+
+  void copy_breaks() {
+    const auto copy = [this](int record, int16_t* breaks, int count) {
+      if (!input_.records[record].usable) return;
+      for (int i = 0; i < count; ++i) {
+        breaks[i] = static_cast<int16_t>(numbers_[record][first_break + i]);
+      }
+    };
+    copy(format_afrdfwdx, language_.wdx_breaks, wdx_break_count);
+    copy(format_afrdfwkx, language_.wkx_breaks, wkx_break_count);
+  }
+
+  void set(int record, int index, int to, std::string reason) {
+    int& number = numbers_[record][index];
+    if (number == to) return;
+    fit_.changes.push_back({record, index, number, to,
+                            std::string(format_names[record]) + " " + number_name(record, index),
+                            std::move(reason)});
+    number = to;
+  }
+
+  void problem(int record, std::string text) { fit_.problems.push_back({record, std::move(text)}); }
+
+  // The break numbers of record 3 (routine 3) or 4 (routine 4): each layout
+  // from the smallest width at which it is whole for every value, and above
+  // the break before it. Number 0, the leading mode, stays.
+  void fit_breaks(int record, int count) {
+    if (!input_.records[record].usable) return;
+    const int routine = record;  // the breaks of routine 3 are in record 3, of routine 4 in 4
+    const int layouts = count - 1;
+    int previous = 0;
+    for (int n = 1; n <= layouts; ++n) {
+      const int index = first_break + n;
+      if (pinned(record, index)) {
+        previous = numbers_[record][index];
+        continue;
+      }
+      LanguageWords probe = language_;
+      int16_t* breaks = routine == 3 ? probe.wdx_breaks : probe.wkx_breaks;
+      // Breaks that give layout n every width from 0 up.
+      for (int j = 1; j <= layouts; ++j) breaks[j] = largest_width;
+      breaks[n] = 0;
+      int smallest = 0;
+      std::string text;
+      for (int w = 1; w < largest_width && smallest == 0; ++w) {
+        const std::vector<Outcome> outcomes = routine_outcomes(routine, w, 0, probe);
+        if (all_fit(outcomes)) {
+          smallest = w;
+          text = longest_text(outcomes).text;
+        }
+      }
+      if (smallest == 0) {
+        problem(record, "layout " + std::to_string(n) + " is whole at no width: not fitted");
+        return;
+      }
+      const bool after_previous = n > 1 && smallest <= previous;
+      const int to = after_previous ? previous + 1 : smallest;
+      set(record, index, to,
+          after_previous
+              ? "break " + std::to_string(n) + " must be above break " + std::to_string(n - 1) +
+                    " (" + std::to_string(previous) + "); " + has_length(text)
+              : has_length(text));
+      previous = to;
+    }
+  }
+
+  // What the field shows at width w for the format's routine.
+  std::vector<Outcome> outcomes_at(int routine, int w, int decimals) const {
+    return routine_outcomes(routine, w, decimals, language_);
+  }
+
+  bool inputs_usable(int format, int routine) {
+    const auto needs = [&](int record) {
+      if (input_.records[record].usable) return true;
+      problem(format, "not fitted: it needs record " + std::to_string(record) +
+                          ", whose numbers cannot be read");
+      return false;
+    };
+    if (routine == 3) return needs(format_afrdfwdx);
+    if (routine == 4) return needs(format_afrdfwkx);
+    if (routine == datetime_routine) return needs(date_part_record);
+    return true;
+  }
+
+  void fit_format(int format) {
+    if (!input_.records[format].usable) return;
+    std::vector<int>& n = numbers_[format];
+    const int routine = n[record_routine_index];
+    if (routine < 0 || routine >= routine_count) {
+      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to 9");
+      return;
+    }
+    if (!inputs_usable(format, routine)) return;
+    // The loader doubles the maximum and default of every format but the first.
+    const bool doubled = input_.double_width && format != format_afrdfdd;
+    const auto field_width = [doubled](int number) { return doubled ? 2 * number : number; };
+    const int decimals = format == format_afrdfdt ? n[record_default_decimals] : 0;
+
+    if (!pinned(format, record_default_width)) {
+      const int floor = cuts_by_design(routine) ? n[record_min_width] : 1;
+      int found = 0;
+      for (int d = 1; field_width(d) <= largest_width && found == 0; ++d) {
+        if (field_width(d) >= floor && all_fullest(outcomes_at(routine, field_width(d), decimals)))
+          found = d;
+      }
+      if (found == 0) {
+        problem(format, "not fitted: no width shows the fullest layout for every value");
+        return;
+      }
+      set(format, record_default_width, found,
+          default_reason(routine, decimals, found, doubled ? field_width(found) : 0));
+    }
+    const int default_number = n[record_default_width];
+    if (n[record_max_width] < default_number && !pinned(format, record_max_width)) {
+      set(format, record_max_width, default_number,
+          "the default " + std::to_string(default_number) + " must lie within the limits");
+    }
+    if (!cuts_by_design(routine) && !pinned(format, record_min_width)) {
+      fit_minimum(format, routine, decimals, field_width(default_number),
+                  std::min(field_width(n[record_max_width]), int{largest_width}));
+    }
+  }
+
+  // Why the default is `number`: the narrowest field that shows the fullest
+  // layout, and the doubling that makes `doubled_width` of it.
+  std::string default_reason(int routine, int decimals, int number, int doubled_width) const {
+    int narrowest = doubled_width == 0 ? number : 1;
+    while (doubled_width != 0 && narrowest < doubled_width &&
+           !all_fullest(outcomes_at(routine, narrowest, decimals))) {
+      ++narrowest;
+    }
+    const std::vector<Outcome> outcomes = outcomes_at(routine, narrowest, decimals);
+    const Outcome& shown = longest_text(outcomes);
+    std::string reason =
+        shown.text.size() == static_cast<size_t>(narrowest)
+            ? has_length(shown.text)
+            : std::to_string(narrowest) +
+                  " is the narrowest width that shows the fullest layout for every value, as " +
+                  quoted(shown.text);
+    if (doubled_width != 0) {
+      reason += ", and the double-width flag doubles " + std::to_string(number) + " to " +
+                std::to_string(doubled_width);
+    }
+    return reason;
+  }
+
+  // The minimum: the first width of the run of whole widths that holds the
+  // default. Widths of that run above the default up to the maximum must be
+  // whole as well; the maximum is the translator's, so a gap is a problem.
+  void fit_minimum(int format, int routine, int decimals, int default_width, int top) {
+    const auto whole = [&](int w) { return all_fit(outcomes_at(routine, w, decimals)); };
+    if (!whole(default_width)) return;
+    int low = default_width;
+    while (low > 1 && whole(low - 1)) --low;
+    int high = default_width;
+    while (high < top && whole(high + 1)) ++high;
+    if (high < top) {
+      problem(format, "width " + std::to_string(high + 1) + ": " +
+                          describe_failure(outcomes_at(routine, high + 1, decimals)) +
+                          ": the maximum width " + std::to_string(numbers_[format][3]) +
+                          " is left as it is");
+    }
+    const std::vector<Outcome> at_low = outcomes_at(routine, low, decimals);
+    const std::string& text = longest_text(at_low).text;
+    std::string reason;
+    if (text.size() == static_cast<size_t>(low)) {
+      reason = has_length(text);
+    } else if (low > 1) {
+      reason = "at width " + std::to_string(low - 1) + " " +
+               describe_failure(outcomes_at(routine, low - 1, decimals));
+    } else {
+      reason = "every width from 1 shows a whole layout for every value";
+    }
+    set(format, record_min_width, low, reason);
+  }
+
+  const LanguageInput& input_;
+  std::array<std::vector<int>, format_count> numbers_;
+  LanguageWords language_;
+  LanguageFit fit_;
+};
+
+}  // namespace
+
+LanguageFit fit_language(const LanguageInput& input) {
+  return LanguageFitter(input).run();
+}
+
+std::string number_name(int record, int index) {
+  if (index == record_min_width) return "minimum";
+  if (index == record_max_width) return "maximum";
+  if (index == record_default_width) return "default";
+  if ((record == format_afrdfwdx || record == format_afrdfwkx) && index > first_break) {
+    return "break " + std::to_string(index - first_break);
+  }
+  return "";
+}
+
+}  // namespace kvzdt::cli
