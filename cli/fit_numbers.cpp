@@ -89,7 +89,6 @@ std::string describe_failure(const std::vector<Outcome>& outcomes) {
 class LanguageFitter {
  public:
   explicit LanguageFitter(const LanguageInput& input) : input_(input) {
-    numbers_ = {};
     for (int r = 0; r < format_count; ++r) numbers_[r] = input.records[r].numbers;
     language_.words = input.words;
     language_.double_width = input.double_width;
@@ -168,6 +167,11 @@ class LanguageFitter {
         problem(record, "layout " + std::to_string(n) + " is whole at no width: not fitted");
         return;
       }
+      if (text.size() > work_area_bytes) {
+        problem(record, "layout " + std::to_string(n) + " makes " + quoted(text) + ", " +
+                            characters(text.size()) +
+                            ": more than the routine's 80-byte work area holds");
+      }
       const bool after_previous = n > 1 && smallest <= previous;
       const int to = after_previous ? previous + 1 : smallest;
       set(record, index, to,
@@ -226,9 +230,15 @@ class LanguageFitter {
           default_reason(routine, decimals, found, doubled ? field_width(found) : 0));
     }
     const int default_number = n[record_default_width];
-    if (n[record_max_width] < default_number && !pinned(format, record_max_width)) {
-      set(format, record_max_width, default_number,
-          "the default " + std::to_string(default_number) + " must lie within the limits");
+    if (n[record_max_width] < default_number) {
+      if (pinned(format, record_max_width)) {
+        problem(format, "the default " + std::to_string(default_number) +
+                            " lies above the maximum " + std::to_string(n[record_max_width]) +
+                            ", which is pinned");
+      } else {
+        set(format, record_max_width, default_number,
+            "the default " + std::to_string(default_number) + " must lie within the limits");
+      }
     }
     if (!cuts_by_design(routine) && !pinned(format, record_min_width)) {
       fit_minimum(format, routine, decimals, field_width(default_number),

@@ -258,6 +258,15 @@ TEST(Fit, ExplainsEachChangeAndWhatItCannotMend) {
       {"words 2 = ", "words 2 = \"Ja Fe Mr Ap Me Jn Jl Au Se Ok No De\"", true,
        "language 11, record 1 (AFRDFDE): width 12: the month word \"Ja\" has no layout: the "
        "maximum width 12 is left as it is"},
+      {"record 5 = ", "record 5 = \"5 1 0 8 0 9 0 0\"  # fit: keep maximum", true,
+       "language 11, record 5 (AFRDFMN): the default 9 lies above the maximum 8, which is "
+       "pinned"},
+      {"words 1 = ",
+       "words 1 = \"Januarie Februarie Maart April Mei Junie Julie Augustus "
+       "Septembermaandvandiejaartweeduisendenvierinsuidafrikaeneldersoordiewereldtoe Oktober "
+       "November "
+       "Desember\"",
+       true, "language 11, record 3 (AFRDFWDX): layout 4 makes \"25 Septembermaand"},
       {"record 5 = ", "record 5 = \"5 1 0 32 0 9 0 0\"  # fit: keep defualt", true,
        "language 11, record 5 (AFRDFMN): not fitted: \"fit: keep\" names \"defualt\": this "
        "record's numbers are minimum, maximum, default, or all"},
