@@ -1,5 +1,7 @@
 #include "cli/fit_catalog.h"
 
+#include <stdint.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -13,8 +15,6 @@
 namespace kvzdt::cli {
 namespace {
 
-constexpr int largest_16_bit = 32767;
-
 int record_number(int language, int record) {
   return messages_per_language * language + first_record_message + record;
 }
@@ -27,7 +27,7 @@ int word_number(int language, int message) {
 bool reads_whole(const RecordReading& reading, int count) {
   if (static_cast<int>(reading.written.size()) < count) return false;
   for (int i = 0; i < count; ++i) {
-    if (reading.written[i] > largest_16_bit) return false;
+    if (reading.written[i] > INT16_MAX) return false;
   }
   return true;
 }
@@ -115,8 +115,9 @@ class LanguageFile {
       texts.push_back(catalog_.find(word_number(language_, m))->text);
     }
     const LoadedWords loaded = load_words(texts);
+    // A word's length byte holds up to 255.
     const bool sizes_ok = std::all_of(loaded.length_of.begin(), loaded.length_of.end(),
-                                      [](size_t length) { return length <= 255; });
+                                      [](size_t length) { return length <= UINT8_MAX; });
     if (loaded.words_in_text != words_needed || !loaded.all_copied || !sizes_ok) {
       add_problem(line_of(word_number(language_, word_message_count)),
                   "language " + std::to_string(language_) +

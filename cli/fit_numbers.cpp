@@ -5,14 +5,15 @@
 #include "cli/format_names.h"
 #include "cli/format_request.h"
 #include "cli/layout_model.h"
+#include "cli/module_session.h"
 #include "module/language_area.h"
 
 namespace kvzdt::cli {
 namespace {
 
-constexpr int first_break = 8;  // records 3 and 4: the break numbers follow the eight numbers
-constexpr int date_part_record = 1;
-constexpr int datetime_routine = 7;
+// Records 3 and 4: the break numbers follow the numbers of a width record.
+constexpr int first_break = sizeof(width_record::number) / sizeof(width_record::number[0]);
+constexpr int date_part_record = format_afrdfde;  // AFRDFDT's date part takes its routine
 
 using Kind = Outcome::Kind;
 
@@ -274,7 +275,11 @@ class LanguageFitter {
   // whole as well; the maximum is the translator's, so a gap is a problem.
   void fit_minimum(int format, int routine, int decimals, int default_width, int top) {
     const auto whole = [&](int w) { return all_fit(outcomes_at(routine, w, decimals)); };
-    if (!whole(default_width)) return;
+    if (!whole(default_width)) {
+      problem(format, "the pinned default shows no whole layout: " +
+                          describe_failure(outcomes_at(routine, default_width, decimals)));
+      return;
+    }
     int low = default_width;
     while (low > 1 && whole(low - 1)) --low;
     int high = default_width;
@@ -282,8 +287,8 @@ class LanguageFitter {
     if (high < top) {
       problem(format, "width " + std::to_string(high + 1) + ": " +
                           describe_failure(outcomes_at(routine, high + 1, decimals)) +
-                          ": the maximum width " + std::to_string(numbers_[format][3]) +
-                          " is left as it is");
+                          ": the maximum width " +
+                          std::to_string(numbers_[format][record_max_width]) + " is left as it is");
     }
     const std::vector<Outcome> at_low = outcomes_at(routine, low, decimals);
     const std::string& text = longest_text(at_low).text;

@@ -267,6 +267,9 @@ TEST(Fit, ExplainsEachChangeAndWhatItCannotMend) {
        "November "
        "Desember\"",
        true, "language 11, record 3 (AFRDFWDX): layout 4 makes \"25 Septembermaand"},
+      {"record 6 = ", "record 6 = \"6 5 0 32 0 4 0 0\"  # fit: keep default", true,
+       "language 11, record 6 (AFRDFMY): the pinned default shows no whole layout: month word, "
+       "two-digit year is cut: \"Jan04\" needs 5 characters"},
       {"record 5 = ", "record 5 = \"5 1 0 32 0 9 0 0\"  # fit: keep defualt", true,
        "language 11, record 5 (AFRDFMN): not fitted: \"fit: keep\" names \"defualt\": this "
        "record's numbers are minimum, maximum, default, or all"},
