@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/commands.h"
@@ -49,9 +50,24 @@ bool read_file(const std::string& path, std::string* text, std::string* reason) 
   return !failed;
 }
 
+// The file a path names, through any symbolic links, so that a link to a
+// catalog stays a link.
+std::string file_behind(const std::string& path) {
+#if defined(_WIN32)
+  return path;
+#else
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string file = resolved;
+  std::free(resolved);
+  return file;
+#endif
+}
+
 // Writes the new text beside the file, then puts it in the file's place, so
 // that a failed write leaves the file as it was. The file keeps its mode.
-bool replace_file(const std::string& path, const std::string& text, std::string* reason) {
+bool replace_file(const std::string& link, const std::string& text, std::string* reason) {
+  const std::string path = file_behind(link);
   const std::string temporary = path + ".fit-new";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) {
