@@ -84,11 +84,13 @@ def table(rows):
         for row in body:
             out += [".TP"] + text_lines([row[0]]) + text_lines([" ".join(row[1:])])
         return out, False
+    # The first column (names, mostly) keeps its cells on one line and takes
+    # their width; the others fill the rest of the line.
     columns = len(heading)
-    out = [".TS", "tab(@);", " ".join(["lb"] * columns), " ".join(["lx"] * columns) + "."]
+    out = [".TS", "tab(@);", " ".join(["lb"] * columns), "l" + " lx" * (columns - 1) + "."]
     for row in [heading] + body:
-        row = (row + [""] * columns)[:columns]
-        out.append("@".join("T{\n" + inline(c).replace("@", "\\(at") + "\nT}" for c in row))
+        row = [inline(c).replace("@", "\\(at") for c in (row + [""] * columns)[:columns]]
+        out.append("@".join([row[0]] + ["T{\n" + c + "\nT}" for c in row[1:]]))
     return out + [".TE"], True
 
 
