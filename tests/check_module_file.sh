@@ -133,12 +133,14 @@ image_text() {
 # d.d.d) and the release's build number ("d.dd.nnnn.TAG").
 check_version_resource() {
   echo "$info" | grep -q 'Entry: ID: 0x000010,' || { fault "has no version resource"; return; }
-  version=$(image_text 32 6) && release=$(image_text 38 20) ||
-    { fault "has no image information"; return; }
-  build=$(echo "$release" | cut -d. -f3)
-  expected=$(echo "$version" | sed -n 's/^\([0-9]\)\.\([0-9]\)\([0-9]\)$/\1.\2.\3/p').$(expr "$build" + 0)
+  if ! version=$(image_text 32 6) || ! release=$(image_text 38 20); then
+    fault "has no image information"
+    return
+  fi
+  build=$(echo "$release" | cut -d. -f3 | awk '{ print $1 + 0 }')
+  expected=$(echo "$version" | sed -n 's/^\([0-9]\)\.\([0-9]\)\([0-9]\)$/\1.\2.\3/p').$build
   strings_tool=${tool%objdump}strings
-  command -v "$strings_tool" >/dev/null 2>&1 || strings_tool=strings
+  command -v "$strings_tool" >/dev/null 2>&1 || strings_tool="strings"
   texts=$("$strings_tool" -a -el "$file")
   value() { echo "$texts" | awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }'; }
   for key in FileVersion ProductVersion; do
@@ -155,8 +157,9 @@ check_version_resource() {
   numbers=$(echo "$expected" | awk -F. '{ printf "%04x%04x%04x%04x", $2, $1, $4, $3 }')
   # The words are little-endian: the pairs of each word come low byte first.
   swap() { echo "$1" | sed 's/\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)/\2\1\4\3\6\5\8\7/'; }
-  [ -n "$fixed" ] && [ "$(hex_at $((fixed + 8)) 16)" = "$(swap "$numbers")$(swap "$numbers")" ] ||
+  if [ -z "$fixed" ] || [ "$(hex_at $((fixed + 8)) 16)" != "$(swap "$numbers")$(swap "$numbers")" ]; then
     fault "version resource: the fixed file and product versions are not $expected"
+  fi
 }
 
 case "$kind" in
