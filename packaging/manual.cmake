@@ -1,7 +1,7 @@
 # The manual page kvzdt(1), made at build time from the README's section on the
 # tool (between "<!-- kvzdt(1) begins -->" and "<!-- kvzdt(1) ends -->"), so
 # the page and the README cannot drift apart. Installed compressed, as man
-# expects; the test man_page checks it with mandoc and groff.
+# expects.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 string(TIMESTAMP KVZDT_MANUAL_DATE "%Y-%m-%d" UTC)
 
@@ -20,7 +20,12 @@ add_custom_command(OUTPUT ${KVZDT_MANUAL} ${KVZDT_MANUAL}.gz
 add_custom_target(kvzdt_manual ALL DEPENDS ${KVZDT_MANUAL} ${KVZDT_MANUAL}.gz)
 install(FILES ${KVZDT_MANUAL}.gz DESTINATION share/man/man1)
 
+# man_page checks the page the build made; man_converter runs the converter
+# over a page with every construct it knows, which the README may come to use.
 if(KVZDT_BUILD_TESTS)
   add_test(NAME man_page COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_manual.sh ${KVZDT_MANUAL})
-  set_tests_properties(man_page PROPERTIES LABELS "suite" TIMEOUT 60)
+  add_test(NAME man_converter
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_converter.sh ${Python3_EXECUTABLE}
+      ${CMAKE_BINARY_DIR}/man-converter-test)
+  set_tests_properties(man_page man_converter PROPERTIES LABELS "suite" TIMEOUT 60)
 endif()

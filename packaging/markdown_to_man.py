@@ -3,8 +3,8 @@
 
 The part lies between two HTML comments that a Markdown reader does not show,
 "<!-- NAME(SECTION) begins -->" and "<!-- NAME(SECTION) ends -->". It may hold
-headings, paragraphs, fenced code blocks, bulleted lists, tables, inline code,
-emphasis and links; this is all it understands, and anything else is kept as
+headings, paragraphs, fenced code blocks, bulleted and numbered lists, tables,
+inline code, emphasis and links; this is all it understands, and anything else is kept as
 a paragraph's text. The page is laid out as
   NAME, SYNOPSIS   (the headings that start with the command's name),
   DESCRIPTION      (the text before the first heading),
@@ -117,15 +117,15 @@ def blocks(lines):
                 rows.append(table_cells(lines[i]))
                 i += 1
             yield "table", rows
-        elif re.match(r"\s*[-*] ", line):
+        elif re.match(LIST_ITEM, line):
             items = []
             while i < len(lines) and lines[i].strip():
-                if re.match(r"\s*[-*] ", lines[i]):
-                    items.append([re.sub(r"^\s*[-*] ", "", lines[i])])
-                elif not items:
-                    break
+                item = re.match(LIST_ITEM, lines[i])
+                if item:
+                    mark = "\\(bu" if item.group(1) in "-*" else item.group(1)
+                    items.append((mark, [lines[i][item.end() :]]))
                 else:
-                    items[-1].append(lines[i])
+                    items[-1][1].append(lines[i])
                 i += 1
             yield "list", items
         else:
@@ -136,8 +136,12 @@ def blocks(lines):
             yield "paragraph", paragraph
 
 
+# A bulleted ("- ", "* ") or numbered ("1. ") list item.
+LIST_ITEM = r"\s*([-*]|\d+\.) "
+
+
 def starts_block(line):
-    return bool(re.match(r"(```|#{1,6} |\s*\||\s*[-*] )", line))
+    return bool(re.match(r"(```|#{1,6} |\s*\|)", line) or re.match(LIST_ITEM, line))
 
 
 def synopsis_line(command):
@@ -198,8 +202,10 @@ def convert(markdown, args):
             page += [("\\&" if l.startswith((".", "'")) else "") + literal(l) for l in content]
             page += [".EE", ".RE"]
         elif kind == "list":
-            for item in content:
-                page += [".IP \\(bu 2"] + text_lines(item)
+            # A bullet takes one column; numbers as many as the longest.
+            width = 1 + max(1 if mark == "\\(bu" else len(mark) for mark, _ in content)
+            for mark, item in content:
+                page += [".IP %s %d" % (mark, width)] + text_lines(item)
         elif kind == "table":
             rows, uses_tbl = table(content)
             page += (paragraph_break(page) if uses_tbl else []) + rows
