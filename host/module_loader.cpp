@@ -166,7 +166,11 @@ std::string module_file_name() {
 }
 
 std::string default_module_path() {
-  return executable_directory() + path_separator + module_file_name();
+  const std::string directory = executable_directory();
+  const std::string beside = directory + path_separator + module_file_name();
+  if (file_exists(beside)) return beside;
+  return directory + path_separator + ".." + path_separator + "lib" + path_separator + "kvzdt" +
+         path_separator + module_file_name();
 }
 
 std::string default_catalog_path() {

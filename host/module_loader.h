@@ -42,7 +42,8 @@ class LoadedModule {
 };
 
 // The module file and the shipped catalog beside an executable: the build
-// directory, or an installed prefix (bin/ with ../share/kvzdt/).
+// directory, or an installed prefix (bin/ with ../lib/kvzdt/ and
+// ../share/kvzdt/).
 std::string executable_directory();
 std::string module_file_name();  // kvzdtmod.so or kvzdtmod.dll
 std::string default_module_path();

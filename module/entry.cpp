@@ -10,6 +10,7 @@
 #include "module/host_access.h"
 #include "module/records.h"
 #include "module/registration.h"
+#include "module/version.h"
 
 #if defined(_WIN32)
 #define KVZDT_EXPORT extern "C" __declspec(dllexport)
@@ -20,8 +21,9 @@
 namespace kvzdt {
 namespace {
 
-// The texts come from the build (module/CMakeLists.txt); their forms are fixed
-// by the host's record, so check them here rather than in a running host.
+// The version and release texts come from module/version.h, the build date from
+// the build (module/CMakeLists.txt); their forms are fixed by the host's record,
+// so check them here rather than in a running host.
 constexpr bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -62,7 +64,7 @@ constexpr module_descriptor descriptor = {
     /*all_ones=*/0xffff,
     /*word_4=*/0x400,
     /*word_8=*/0x400,
-    /*name=*/"kvzdtmod",
+    /*name=*/KVZDT_MODULE_NAME,
     /*dispatch=*/&module_dispatch,
     /*word_28=*/1,
     /*word_32=*/0x25d3,
@@ -74,8 +76,6 @@ constexpr module_descriptor descriptor = {
 // The module list: this module's one descriptor, ended by a null pointer.
 constexpr const module_descriptor* module_list[] = {&descriptor, nullptr};
 
-constexpr char copyright_line[] = "Copyright (c) 2026 The kvzdtmod developers";
-
 constexpr image_information image = {
     /*tag=*/"QVT_Image_Information=",
     /*signature=*/image_signature,
@@ -84,7 +84,7 @@ constexpr image_information image = {
     /*release=*/KVZDT_RELEASE_TEXT,
     /*build_date=*/KVZDT_BUILD_DATE,
     /*modules=*/module_list,
-    /*copyright=*/copyright_line,
+    /*copyright=*/KVZDT_COPYRIGHT_TEXT,
     /*tail=*/"001",
 };
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks what a host relies on in the built module file before it loads it:
 # the right kind of 32-bit x86 file, exactly one exported symbol (mcn_main),
-# nothing imported, and no static constructors.
+# nothing imported, and no static constructors; for the DLL also a version
+# resource that names the version of its image_information.
 #
 #   check_module_file.sh elf <module.so> <readelf>
 #   check_module_file.sh pe  <module.dll> <objdump for i686 PE files>
@@ -115,9 +116,58 @@ check_pe() {
   done
 }
 
+# The bytes of the file from an offset on, as one line of hexadecimal pairs.
+hex_at() {
+  od -A n -t x1 -j "$1" -N "$2" "$file" | tr -d ' \n'
+}
+
+# A zero-filled text field of image_information, found by its tag.
+image_text() {
+  tag_offset=$(LC_ALL=C grep -obUa 'QVT_Image_Information=' "$file" | head -n 1 | cut -d: -f1)
+  [ -n "$tag_offset" ] || return 1
+  dd if="$file" bs=1 skip=$((tag_offset + $1)) count="$2" 2>/dev/null | tr -d '\000'
+}
+
+# The version resource: present, and its file and product versions, as texts
+# and as the fixed numbers, are the image information's version ("d.dd" gives
+# d.d.d) and the release's build number ("d.dd.nnnn.TAG").
+check_version_resource() {
+  echo "$info" | grep -q 'Entry: ID: 0x000010,' || { fault "has no version resource"; return; }
+  if ! version=$(image_text 32 6) || ! release=$(image_text 38 20); then
+    fault "has no image information"
+    return
+  fi
+  build=$(echo "$release" | cut -d. -f3 | awk '{ print $1 + 0 }')
+  expected=$(echo "$version" | sed -n 's/^\([0-9]\)\.\([0-9]\)\([0-9]\)$/\1.\2.\3/p').$build
+  strings_tool=${tool%objdump}strings
+  command -v "$strings_tool" >/dev/null 2>&1 || strings_tool="strings"
+  texts=$("$strings_tool" -a -el "$file")
+  value() { echo "$texts" | awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }'; }
+  for key in FileVersion ProductVersion; do
+    [ "$(value $key)" = "$expected" ] ||
+      fault "version resource: $key \"$(value $key)\", not $expected (version $version, release $release)"
+  done
+  [ "$(value Release)" = "$release" ] || fault "version resource: Release \"$(value Release)\", not $release"
+  [ "$(value OriginalFilename)" = "kvzdtmod.dll" ] ||
+    fault "version resource: OriginalFilename \"$(value OriginalFilename)\""
+  # VS_FIXEDFILEINFO: the signature 0xfeef04bd, the structure version, then
+  # the file and the product version, each as two words (major << 16 | minor,
+  # build << 16 | revision).
+  fixed=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$file" | head -n 1 | cut -d: -f1)
+  numbers=$(echo "$expected" | awk -F. '{ printf "%04x%04x%04x%04x", $2, $1, $4, $3 }')
+  # The words are little-endian: the pairs of each word come low byte first.
+  swap() { echo "$1" | sed 's/\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)/\2\1\4\3\6\5\8\7/'; }
+  if [ -z "$fixed" ] || [ "$(hex_at $((fixed + 8)) 16)" != "$(swap "$numbers")$(swap "$numbers")" ]; then
+    fault "version resource: the fixed file and product versions are not $expected"
+  fi
+}
+
 case "$kind" in
   elf) check_elf ;;
-  pe) check_pe ;;
+  pe)
+    check_pe
+    check_version_resource
+    ;;
   *) echo "usage: $0 elf|pe <module file> <tool>" >&2; exit 2 ;;
 esac
 
@@ -125,4 +175,8 @@ if [ "$faults" -ne 0 ]; then
   echo "$file: $faults fault(s)" >&2
   exit 1
 fi
-echo "$file: one export (mcn_main), no imports, no static constructors"
+if [ "$kind" = pe ]; then
+  echo "$file: one export (mcn_main), no imports, no static constructors, version $expected"
+else
+  echo "$file: one export (mcn_main), no imports, no static constructors"
+fi

@@ -87,7 +87,7 @@ tool_case(NAME show_fallback_language ARGS --highest-language 0 show 1999-12-31
   STDOUT show_fallback_language.txt)
 tool_case(NAME show_missing ARGS show . STDOUT show_missing.txt)
 tool_case(NAME version ARGS --version
-  STDOUT_MATCHES "^kvzdt [0-9]+\\.[0-9]+\\.[0-9]+\nmodule kvzdtmod [0-9]\\.[0-9][0-9], release [0-9A-Z.]+, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]\n$")
+  STDOUT_MATCHES "^kvzdt [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\nmodule kvzdtmod [0-9]\\.[0-9][0-9], release [0-9A-Z.]+, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]\n$")
 
 # check: the shipped catalog is clean with and without the double-width flag;
 # warnings alone leave the exit status 0; each kind of error in a fixture.
