@@ -6,16 +6,7 @@
 // Every entry counts itself, checks that the caller set its family's use flag
 // to 1 and sets the flag back to 0, so that the next call is checked as well.
 //
-// Host data of our own choosing:
-// - char_class_table: 0x01 upper-case letter, 0x02 lower-case letter,
-//   0x04 decimal digit ('0' to '9' only), 0x08 white space (tab, line feed,
-//   vertical tab, form feed, carriage return, blank), 0x10 punctuation (the
-//   printable ASCII bytes that are neither letters nor digits). Letters are
-//   those of Windows-1252, the accented ones included.
-// - lower_case_table: Windows-1252. A-Z, 0xC0 to 0xDE but 0xD7 (the
-//   multiplication sign) map 0x20 up; 0x8A, 0x8C, 0x8E (S, OE, Z with caron or
-//   ligature) map to 0x9A, 0x9C, 0x9E; 0x9F (Y with diaeresis) maps to 0xFF.
-//   Every other byte maps to itself.
+// Host data of our own choosing (the character tables: windows_1252.h):
 // - standard_missing_value: the quiet NaN 0x7ff800000000002e (payload '.').
 // - The main task block's first word (the task used when get_current_task
 //   answers 0 and there is no fallback cell) is a task block of its own, apart
@@ -34,6 +25,7 @@
 #include "formats/format_call.h"
 #include "host/calendar.h"
 #include "host/cdecl.h"
+#include "host/windows_1252.h"
 
 namespace kvzdt::host {
 
@@ -75,11 +67,6 @@ int index_of(service_id service) {
 constexpr uint64_t standard_missing_bits = 0x7ff800000000002eull;
 constexpr int16_t default_highest_language = 11;
 
-constexpr uint8_t class_upper = 0x01;
-constexpr uint8_t class_lower = 0x02;
-constexpr uint8_t class_space = 0x08;
-constexpr uint8_t class_punctuation = 0x10;
-
 // A task block with its own chain to an anchor cell: +40 -> +48 -> +92.
 struct TaskBlocks {
   task_block task{};
@@ -105,30 +92,6 @@ struct WalkStep {
     detail.inner = &inner;
   }
 };
-
-uint8_t windows_1252_lower(int byte) {
-  if (byte >= 'A' && byte <= 'Z') return static_cast<uint8_t>(byte + 0x20);
-  if (byte >= 0xc0 && byte <= 0xde && byte != 0xd7) return static_cast<uint8_t>(byte + 0x20);
-  if (byte == 0x8a || byte == 0x8c || byte == 0x8e) return static_cast<uint8_t>(byte + 0x10);
-  if (byte == 0x9f) return 0xff;
-  return static_cast<uint8_t>(byte);
-}
-
-uint8_t windows_1252_class(int byte) {
-  if (byte >= '0' && byte <= '9') return char_class_digit;
-  if ((byte >= 'A' && byte <= 'Z') || byte == 0x8a || byte == 0x8c || byte == 0x8e ||
-      byte == 0x9f || (byte >= 0xc0 && byte <= 0xde && byte != 0xd7)) {
-    return class_upper;
-  }
-  if ((byte >= 'a' && byte <= 'z') || byte == 0x9a || byte == 0x9c || byte == 0x9e ||
-      byte == 0xff || byte == 0xaa || byte == 0xb5 || byte == 0xba ||
-      (byte >= 0xdf && byte <= 0xfe && byte != 0xf7)) {
-    return class_lower;
-  }
-  if (byte == ' ' || (byte >= 0x09 && byte <= 0x0d)) return class_space;
-  if (byte > 0x20 && byte < 0x7f) return class_punctuation;
-  return 0;
-}
 
 // Identifies the calling thread: the address of a per-thread byte.
 uintptr_t thread_token() {
