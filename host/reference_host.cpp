@@ -3,8 +3,7 @@
 //
 // The service entries receive no context of their own (a host service is
 // entered with the caller's arguments only), so they serve the one active host.
-// Every entry counts itself, checks that the caller set its family's use flag
-// to 1 and sets the flag back to 0, so that the next call is checked as well.
+// Every entry first records its call in the host's ledger (service_ledger.h).
 //
 // Host data of our own choosing (the character tables: windows_1252.h):
 // - standard_missing_value: the quiet NaN 0x7ff800000000002e (payload '.').
@@ -25,6 +24,7 @@
 #include "host/calendar.h"
 #include "host/cdecl.h"
 #include "host/number_text.h"
+#include "host/service_ledger.h"
 #include "host/windows_1252.h"
 
 namespace kvzdt::host {
@@ -93,12 +93,6 @@ struct WalkStep {
   }
 };
 
-// Identifies the calling thread: the address of a per-thread byte.
-uintptr_t thread_token() {
-  static thread_local char token;
-  return reinterpret_cast<uintptr_t>(&token);
-}
-
 }  // namespace
 
 struct ReferenceHost::Impl {
@@ -133,46 +127,21 @@ struct ReferenceHost::Impl {
   std::vector<std::unique_ptr<TaskBlocks>> tasks;
   std::atomic<uintptr_t> current_task_answer{0};
 
-  mutable std::mutex mutex;  // guards what follows, up to the counters
+  mutable std::mutex mutex;  // guards what follows
   std::vector<double> failing_days;
   std::atomic<bool> any_failing_days{false};
   std::function<void(int32_t, int32_t)> fatal_handler;
   std::vector<FatalReport> fatal_reports;
 
-  // Service calls are counted per thread: a thread takes a slot of its own on
-  // its first call and from then on counts there with a plain load and store,
-  // no locked instruction per call, and the counts stay exact when several
-  // threads call at once. Threads beyond the slots count in shared_calls.
-  struct CountSlot {
-    std::atomic<uintptr_t> owner{0};  // thread_token of the thread that counts here
-    std::atomic<int> calls[served_count] = {};
-  };
-  static constexpr int count_slots = 16;
-  CountSlot slots[count_slots];
-  std::atomic<int> shared_calls[served_count] = {};
-  const uint64_t generation;  // tells this host from an earlier one at the same address
-  std::atomic<int> flag_violations{0};
-  // The use flags are one byte per family for every thread alike: once two
-  // threads call services, one thread's reset could hide another's flag, so
-  // from then on the flags are no longer checked or reset.
-  std::atomic<uintptr_t> service_thread{0};
-  std::atomic<bool> shared_by_threads{false};
+  ServiceLedger<served_count> ledger{use_flags};
 
   Impl();
   void build_settings_walk(int record_node, bool with_record);
   bool conversion_fails_for(double day);
   bool listed_to_fail(double day);
-  void check_use_flag(uint8_t family);
-  void count_call(int which);
-  CountSlot* claim_slot(uintptr_t thread);
-  int calls_of(int which) const;
 };
 
-namespace {
-std::atomic<uint64_t> hosts_made{0};
-}  // namespace
-
-ReferenceHost::Impl::Impl() : generation(hosts_made.fetch_add(1) + 1) {
+ReferenceHost::Impl::Impl() {
   // Service tables.
   const uint8_t family_numbers[3] = {family_message, family_system, family_calendar};
   for (int i = 0; i < 3; ++i) families[family_numbers[i]] = family_slots[i];
@@ -230,56 +199,6 @@ inline bool ReferenceHost::Impl::conversion_fails_for(double day) {
   return any_failing_days.load(std::memory_order_acquire) && listed_to_fail(day);
 }
 
-ReferenceHost::Impl::CountSlot* ReferenceHost::Impl::claim_slot(uintptr_t thread) {
-  for (CountSlot& slot : slots) {
-    uintptr_t owner = slot.owner.load(std::memory_order_acquire);
-    if (owner == 0 && slot.owner.compare_exchange_strong(owner, thread)) return &slot;
-    if (owner == thread) return &slot;  // taken before, or by a thread that ended at this token
-  }
-  return nullptr;
-}
-
-// count_call, check_use_flag and enter run on every service call: inline, so
-// that a call costs no more than the loads and stores it needs.
-inline void ReferenceHost::Impl::count_call(int which) {
-  // The slot of this thread in the host it entered last.
-  struct ThreadSlot {
-    uint64_t generation = 0;
-    CountSlot* slot = nullptr;
-  };
-  static thread_local ThreadSlot mine;
-  if (mine.generation != generation) {
-    mine.slot = claim_slot(thread_token());
-    mine.generation = generation;
-  }
-  if (mine.slot == nullptr) {
-    shared_calls[which].fetch_add(1, std::memory_order_relaxed);
-    return;
-  }
-  // Only this thread writes its slot, so a load and a store count exactly.
-  std::atomic<int>& count = mine.slot->calls[which];
-  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-int ReferenceHost::Impl::calls_of(int which) const {
-  int total = shared_calls[which].load();
-  for (const CountSlot& slot : slots) total += slot.calls[which].load();
-  return total;
-}
-
-inline void ReferenceHost::Impl::check_use_flag(uint8_t family) {
-  const uintptr_t me = thread_token();
-  uintptr_t owner = service_thread.load(std::memory_order_relaxed);
-  if (owner != me && !(owner == 0 && service_thread.compare_exchange_strong(owner, me))) {
-    if (service_thread.load() != me) shared_by_threads.store(true);
-  }
-  if (shared_by_threads.load(std::memory_order_relaxed)) return;
-  std::atomic_ref<uint8_t> flag(use_flags[family]);
-  // Plain moves: the flags are looked at only while one thread calls.
-  if (flag.load(std::memory_order_relaxed) != 1) flag_violations.fetch_add(1);
-  flag.store(0, std::memory_order_release);
-}
-
 // --- The active host and the service entries -----------------------------------------
 
 namespace {
@@ -293,8 +212,7 @@ inline ReferenceHost::Impl& enter(ServiceIndex which) {
     std::fprintf(stderr, "kvzdt host: a host service was called with no active host\n");
     std::abort();
   }
-  host->count_call(which);
-  host->check_use_flag(served[which].family);
+  host->ledger.record_call(which, served[which].family);
   return *host;
 }
 
@@ -606,23 +524,15 @@ std::vector<FatalReport> ReferenceHost::fatal_reports() const {
 
 int ReferenceHost::service_calls(service_id service) const {
   const int index = index_of(service);
-  return index < 0 ? 0 : impl_->calls_of(index);
+  return index < 0 ? 0 : impl_->ledger.calls(index);
 }
 
 int ReferenceHost::flag_violations() const {
-  return impl_->flag_violations.load();
+  return impl_->ledger.flag_violations();
 }
 
 void ReferenceHost::reset_service_counts() {
-  for (auto& count : impl_->shared_calls) count.store(0);
-  for (auto& slot : impl_->slots) {
-    for (auto& count : slot.calls) count.store(0);
-  }
-  impl_->flag_violations.store(0);
-  impl_->service_thread.store(0);
-  impl_->shared_by_threads.store(false);
-  // Flags left set while threads shared the host must not pass the next check.
-  for (uint8_t& flag : impl_->use_flags) std::atomic_ref<uint8_t>(flag).store(0);
+  impl_->ledger.reset();
 }
 
 double ReferenceHost::standard_missing_value() const {
