@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/routine_checks.h"
@@ -142,6 +143,11 @@ TEST(Afrdfdt, NegativeDatetimesTakeTheirTimeFromTheDayBefore) {
       {-1, 0, 19, " 31Des1959:23:59:59"},
       {-0.25, 2, 21, "31Des1959:23:59:59.75"},
       {-86400.5, 0, 19, " 30Des1959:24:00:00"},
+      // Between about -7.3e-12 and 0 the time of day is taken on a path of its
+      // own; it gives what -0.001 gives.
+      {-0.001, 0, 19, " 31Des1959:24:00:00"},
+      {-1e-20, 0, 19, " 31Des1959:24:00:00"},
+      {-std::numeric_limits<double>::denorm_min(), 2, 21, "31Des1959:24:00:00.00"},
   };
   Session session;
   expect_fields(session, std::begin(cases), std::end(cases));
