@@ -78,6 +78,8 @@ inline ReferenceHost::Impl& enter() {
 }
 
 const char empty_text[] = "";
+// The length a host that leaves the text null may still report.
+constexpr int32_t missing_text_null_length = 40;
 
 KVZDT_CDECL int32_t get_message_text(int32_t catalog, int32_t number, const char** text,
                                      int32_t* length) {
@@ -87,7 +89,13 @@ KVZDT_CDECL int32_t get_message_text(int32_t catalog, int32_t number, const char
   if (length) *length = 0;
   if (catalog != host.catalog.number) return -1;
   const CatalogMessage* message = host.catalog.find(number);
-  if (!message) return host.missing_message_result;
+  if (!message) {
+    if (host.missing_text_null) {
+      if (text) *text = nullptr;
+      if (length) *length = missing_text_null_length;
+    }
+    return host.missing_message_result;
+  }
   if (text) *text = message->text.data();
   if (length) *length = static_cast<int32_t>(message->text.size());
   return 0;
@@ -174,8 +182,10 @@ KVZDT_CDECL double datetime_to_date(double seconds) {
 }
 
 KVZDT_CDECL double time_of_day(double seconds) {
-  enter<service_time_of_day>();
-  return seconds;
+  const ReferenceHost::Impl& host = enter<service_time_of_day>();
+  // Added only when set, so that the reference answer is the argument itself
+  // (a negative zero included).
+  return host.time_of_day_shift != 0.0 ? seconds + host.time_of_day_shift : seconds;
 }
 
 KVZDT_CDECL double hour_of_time(double seconds) {

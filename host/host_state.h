@@ -82,6 +82,8 @@ struct ReferenceHost::Impl {
 
   Catalog catalog;
   int32_t missing_message_result = -1;
+  bool missing_text_null = false;
+  double time_of_day_shift = 0.0;
 
   std::vector<std::unique_ptr<TaskBlocks>> tasks;
   std::atomic<uintptr_t> current_task_answer{0};

@@ -186,6 +186,62 @@ HostAllocator& ReferenceHost::result_allocator() {
   return impl_->result_allocator;
 }
 
+void ReferenceHost::remove_link(Link link) {
+  Impl& host = *impl_;
+  WalkStep& record_step = *host.walk.back();
+  switch (link) {
+    case Link::main_task:
+      host.context.main_task = nullptr;
+      break;
+    case Link::system_data:
+      host.main.task.system_data = nullptr;
+      break;
+    case Link::resources:
+      host.system.resources = nullptr;
+      break;
+    case Link::settings_walk:
+      host.resources.settings_walk = nullptr;
+      break;
+    case Link::task_allocator:
+      host.resources.task_allocator = nullptr;
+      break;
+    case Link::result_allocator:
+      host.context.result_allocator = nullptr;
+      break;
+    case Link::lower_case_table:
+      host.context.lower_case_table = nullptr;
+      break;
+    case Link::display:
+      host.context.display = nullptr;
+      break;
+    case Link::walk_detail:
+      record_step.entry.detail = nullptr;
+      break;
+    case Link::walk_inner:
+      record_step.detail.inner = nullptr;
+      break;
+    case Link::walk_record:
+      record_step.inner.settings = nullptr;
+      break;
+  }
+}
+
+void ReferenceHost::remove_task_link(task_block* task, TaskLink link) {
+  if (link == TaskLink::task_data) {
+    task->task_data = nullptr;
+  } else if (task->task_data) {
+    task->task_data->language_links = nullptr;
+  }
+}
+
+void ReferenceHost::shift_time_of_day(double seconds) {
+  impl_->time_of_day_shift = seconds;
+}
+
+void ReferenceHost::set_missing_text_null(bool on) {
+  impl_->missing_text_null = on;
+}
+
 void ReferenceHost::fail_conversion_for(double day_number) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->failing_days.push_back(day_number);

@@ -70,6 +70,36 @@ class ReferenceHost {
   HostAllocator& task_allocator();
   HostAllocator& result_allocator();
 
+  // --- Answering as another host may ----------------------------------------------
+  // The words a host may leave null. remove_link makes the word null; the block
+  // behind it stays (unreachable) as long as the host.
+  enum class Link {
+    main_task,         // host_context: the main task block
+    system_data,       // main task +144
+    resources,         // system data +12: block B
+    settings_walk,     // block B +16: the walk's first node
+    task_allocator,    // block B +24
+    result_allocator,  // host_context
+    lower_case_table,  // host_context
+    display,           // host_context: the block that leads to double_width_flag
+    // On the walk node that holds the record (set_settings_node): its entry's
+    // detail block, the detail's inner block, the inner block's record. The
+    // walk then ends through that node's null next node.
+    walk_detail,
+    walk_inner,
+    walk_record,
+  };
+  void remove_link(Link link);
+  // A task's chain to its anchor cell: +40 (task data) and +48 (language links).
+  enum class TaskLink { task_data, language_links };
+  void remove_task_link(task_block* task, TaskLink link);
+  // time_of_day answers its argument plus `seconds` (NaN too); 0 until set.
+  void shift_time_of_day(double seconds);
+  // For a message it does not have, get_message_text leaves the text pointer
+  // null (and the length at a count with no text behind it) instead of
+  // pointing it at an empty text. Its result stays set_missing_message_result's.
+  void set_missing_text_null(bool on);
+
   // Calendar: date_to_ymd fails for these day numbers (the results of
   // date_integer), as well as outside the years 1 to 99999.
   void fail_conversion_for(double day_number);

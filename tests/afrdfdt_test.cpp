@@ -3,6 +3,7 @@
 // month word's length L decides the arrangement of every field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -151,6 +152,38 @@ TEST(Afrdfdt, NegativeDatetimesTakeTheirTimeFromTheDayBefore) {
   };
   Session session;
   expect_fields(session, std::begin(cases), std::end(cases));
+}
+
+TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
+  // A host whose time_of_day answers the time of day plus a constant: the
+  // whole days of its answer are hours, a negative answer is signed, and hours
+  // beyond 2147483647 (or NaN ones) leave the time part asterisks.
+  struct ShiftCase {
+    double shift;
+    FieldCase field;
+  };
+  const double day = 86400;
+  const ShiftCase cases[] = {
+      {2 * day, {morning, 2, 19, "05Mrt04:55:05:09.25"}},
+      {-30000, {morning, 0, 16, "05Mrt04:-1:14:51"}},
+      {-30000, {morning, 2, 19, "05Mrt04:-1:14:50.75"}},
+      {-day, {morning, 2, 19, "05Mrt04:-16:54:50.8"}},  // the sign takes a decimal's place
+      {-day, {morning, 0, 13, "05Mrt04:0 -16"}},        // the hours' leading zero, as always
+      {-day, {morning, 0, 10, "05Mrt04:**"}},           // no room for "-16"
+      {7.7e12, {morning, 2, 19, "05Mrt04:02138888895"}},
+      {1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
+      {-1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
+      {1e15, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
+      {1e21, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
+      {NAN, {morning, 2, 19, "05Mrt04:0" + std::string(10, '*')}},
+      {NAN, {morning, 2, 16, "05Mrt04:" + std::string(8, '*')}},
+  };
+  for (const ShiftCase& c : cases) {
+    Session session;
+    session.host().shift_time_of_day(c.shift);
+    SCOPED_TRACE(c.shift);
+    expect_fields(session, &c.field, &c.field + 1);
+  }
 }
 
 TEST(Afrdfdt, TheDayRangeIsTestedOnTheDayCount) {
