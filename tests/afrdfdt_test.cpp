@@ -177,6 +177,8 @@ TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
       {1e21, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
       {NAN, {morning, 2, 19, "05Mrt04:0" + std::string(10, '*')}},
       {NAN, {morning, 2, 16, "05Mrt04:" + std::string(8, '*')}},
+      // Room for all three: each NaN field as the number routines show it.
+      {NAN, {morning, 9, 40, blanks(12) + "05Mrt2004:**********:**:0  ."}},
   };
   for (const ShiftCase& c : cases) {
     Session session;

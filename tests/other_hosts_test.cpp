@@ -117,6 +117,21 @@ TEST_F(OtherHost, NullBlocksOnTheWaysTheModuleReads) {
   }
 }
 
+TEST_F(OtherHost, TheWayToBlockBLostOnceTheAreaExists) {
+  // The area stays where the task's anchor cell holds it; the walk no longer
+  // finds a language_settings record, so language 0 is loaded into it.
+  for (Link link : {Link::main_task, Link::system_data, Link::resources}) {
+    start();
+    ASSERT_NE(request_routines(), nullptr);
+    ASSERT_EQ(loaded_language(), preferred_language);
+    host().remove_link(link);
+    EXPECT_NE(request_routines(), nullptr);
+    EXPECT_EQ(loaded_language(), fallback_language);
+    expect_every_call_safe();
+    EXPECT_TRUE(host().fatal_reports().empty());
+  }
+}
+
 TEST_F(OtherHost, ACurrentTaskWithoutItsWayToTheAnchorCell) {
   for (TaskLink link : {TaskLink::task_data, TaskLink::language_links}) {
     start();
