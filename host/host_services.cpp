@@ -77,6 +77,15 @@ inline ReferenceHost::Impl& enter() {
   return *host;
 }
 
+// A service's answer plus the shift a test set for it. Added only when set,
+// so that the reference answer stays exactly what it is (a negative zero
+// included).
+template <service_id Service>
+inline double shifted(const ReferenceHost::Impl& host, double answer) {
+  const double shift = host.answer_shifts[index_of(Service)];
+  return shift != 0.0 ? answer + shift : answer;
+}
+
 const char empty_text[] = "";
 // The length a host that leaves the text null may still report.
 constexpr int32_t missing_text_null_length = 40;
@@ -177,30 +186,28 @@ double floor_remainder(double value, double unit) {
 }
 
 KVZDT_CDECL double datetime_to_date(double seconds) {
-  enter<service_datetime_to_date>();
-  return floor_quotient(seconds, 86400.0);
+  const ReferenceHost::Impl& host = enter<service_datetime_to_date>();
+  return shifted<service_datetime_to_date>(host, floor_quotient(seconds, 86400.0));
 }
 
 KVZDT_CDECL double time_of_day(double seconds) {
-  const ReferenceHost::Impl& host = enter<service_time_of_day>();
-  // Added only when set, so that the reference answer is the argument itself
-  // (a negative zero included).
-  return host.time_of_day_shift != 0.0 ? seconds + host.time_of_day_shift : seconds;
+  return shifted<service_time_of_day>(enter<service_time_of_day>(), seconds);
 }
 
 KVZDT_CDECL double hour_of_time(double seconds) {
-  enter<service_hour_of_time>();
-  return floor_quotient(seconds, 3600.0);
+  const ReferenceHost::Impl& host = enter<service_hour_of_time>();
+  return shifted<service_hour_of_time>(host, floor_quotient(seconds, 3600.0));
 }
 
 KVZDT_CDECL double minute_of_time(double seconds) {
-  enter<service_minute_of_time>();
-  return floor_quotient(floor_remainder(seconds, 3600.0), 60.0);
+  const ReferenceHost::Impl& host = enter<service_minute_of_time>();
+  return shifted<service_minute_of_time>(host,
+                                         floor_quotient(floor_remainder(seconds, 3600.0), 60.0));
 }
 
 KVZDT_CDECL double second_of_time(double seconds) {
-  enter<service_second_of_time>();
-  return floor_remainder(seconds, 60.0);
+  const ReferenceHost::Impl& host = enter<service_second_of_time>();
+  return shifted<service_second_of_time>(host, floor_remainder(seconds, 60.0));
 }
 
 KVZDT_CDECL void* get_current_task(int32_t) {
@@ -275,6 +282,14 @@ void install_services(void** families[256]) {
 
 int served_index(service_id service) {
   return index_of(service);
+}
+
+bool answers_seconds(service_id service) {
+  for (service_id seconds : {service_datetime_to_date, service_time_of_day, service_hour_of_time,
+                             service_minute_of_time, service_second_of_time}) {
+    if (seconds.family == service.family && seconds.slot == service.slot) return true;
+  }
+  return false;
 }
 
 }  // namespace kvzdt::host

@@ -27,6 +27,8 @@ void install_services(void** families[256]);
 // A service's place in the table, which is its index in the ledger; -1 for a
 // service this host does not serve.
 int served_index(service_id service);
+// One of the services whose answer shift_answer may shift.
+bool answers_seconds(service_id service);
 
 // A task block with its own chain to an anchor cell: +40 -> +48 -> +92.
 struct TaskBlocks {
@@ -83,7 +85,7 @@ struct ReferenceHost::Impl {
   Catalog catalog;
   int32_t missing_message_result = -1;
   bool missing_text_null = false;
-  double time_of_day_shift = 0.0;
+  double answer_shifts[served_service_count] = {};  // by ledger index
 
   std::vector<std::unique_ptr<TaskBlocks>> tasks;
   std::atomic<uintptr_t> current_task_answer{0};

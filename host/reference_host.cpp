@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/host_state.h"
@@ -234,8 +236,12 @@ void ReferenceHost::remove_task_link(task_block* task, TaskLink link) {
   }
 }
 
-void ReferenceHost::shift_time_of_day(double seconds) {
-  impl_->time_of_day_shift = seconds;
+void ReferenceHost::shift_answer(service_id service, double amount) {
+  if (!answers_seconds(service)) {
+    std::fprintf(stderr, "kvzdt host: only the services of seconds have answers to shift\n");
+    std::abort();
+  }
+  impl_->answer_shifts[served_index(service)] = amount;
 }
 
 void ReferenceHost::set_missing_text_null(bool on) {

@@ -93,8 +93,10 @@ class ReferenceHost {
   // A task's chain to its anchor cell: +40 (task data) and +48 (language links).
   enum class TaskLink { task_data, language_links };
   void remove_task_link(task_block* task, TaskLink link);
-  // time_of_day answers its argument plus `seconds` (NaN too); 0 until set.
-  void shift_time_of_day(double seconds);
+  // One of the services of seconds (datetime_to_date, time_of_day,
+  // hour_of_time, minute_of_time, second_of_time) answers what it would plus
+  // `amount` (NaN too); 0 until set. Any other service ends the process.
+  void shift_answer(service_id service, double amount);
   // For a message it does not have, get_message_text leaves the text pointer
   // null (and the length at a count with no text behind it) instead of
   // pointing it at an empty text. Its result stays set_missing_message_result's.

@@ -182,7 +182,31 @@ TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
   };
   for (const ShiftCase& c : cases) {
     Session session;
-    session.host().shift_time_of_day(c.shift);
+    session.host().shift_answer(service_time_of_day, c.shift);
+    SCOPED_TRACE(c.shift);
+    expect_fields(session, &c.field, &c.field + 1);
+  }
+}
+
+TEST(Afrdfdt, HourMinuteAndSecondServicesThatAnswerOtherwise) {
+  // Answers no reference host gives: negative hours, minutes beyond 59 or
+  // below 0, seconds that round up to 60 where the minute gave no carry.
+  struct ShiftCase {
+    service_id service;
+    double shift;
+    FieldCase field;
+  };
+  const ShiftCase cases[] = {
+      {service_hour_of_time, -10, {morning, 0, 16, "05Mrt04:-3:05:09"}},
+      {service_hour_of_time, -20, {morning, 0, 13, "05Mrt04:**:05"}},  // -13 in two places
+      {service_minute_of_time, 100, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_minute_of_time, -10, {morning, 0, 16, "05Mrt04:07:-5:09"}},
+      {service_second_of_time, 50.45, {march_5_at(7, 58, 9.25), 0, 16, "05Mrt04:07:59:00"}},
+      {service_second_of_time, 50.45, {march_5_at(7, 59, 9.25), 0, 16, "05Mrt04:08:00:00"}},
+  };
+  for (const ShiftCase& c : cases) {
+    Session session;
+    session.host().shift_answer(c.service, c.shift);
     SCOPED_TRACE(c.shift);
     expect_fields(session, &c.field, &c.field + 1);
   }

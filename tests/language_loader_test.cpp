@@ -420,7 +420,9 @@ TEST_F(LanguageLoader, TheFetchResultOfAMissingMessage) {
     host().set_missing_message_result(c.result);
     const language_area* area = request();
     EXPECT_EQ(area->loaded_language, c.loaded);
-    if (c.loaded == 0) EXPECT_EQ(word(area, 0), "January");
+    if (c.loaded == 0) {
+      EXPECT_EQ(word(area, 0), "January");
+    }
     expect_words_inside_buffer(area);
   }
 }
