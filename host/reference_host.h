@@ -14,30 +14,11 @@
 #include <vector>
 
 #include "host/catalog_file.h"
+#include "host/host_allocator.h"
 #include "module/host_interface.h"
 #include "module/language_area.h"  // anchor_of answers a language_anchor
 
 namespace kvzdt::host {
-
-// A zero-filling allocator that counts what it gives and can be made to fail.
-class HostAllocator {
- public:
-  HostAllocator();
-  ~HostAllocator();
-  HostAllocator(const HostAllocator&) = delete;
-  HostAllocator& operator=(const HostAllocator&) = delete;
-
-  allocator_object* object();           // what the host_context words point at
-  int calls() const;                    // requests so far (failed ones included)
-  std::vector<uint32_t> sizes() const;  // size of each request, in order
-  std::vector<uint32_t> flags() const;  // flag word of each request
-  void fail_from(int call_index);       // requests from this 0-based index on fail; -1: never
-  void reset_counts();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 struct FatalReport {
   int32_t code;
@@ -88,6 +69,38 @@ class ReferenceHost {
 
   HostAllocator& task_allocator();
   HostAllocator& result_allocator();
+
+  // --- Answering as another host may ----------------------------------------------
+  // The words a host may leave null. remove_link makes the word null; the block
+  // behind it stays (unreachable) as long as the host.
+  enum class Link {
+    main_task,         // host_context: the main task block
+    system_data,       // main task +144
+    resources,         // system data +12: block B
+    settings_walk,     // block B +16: the walk's first node
+    task_allocator,    // block B +24
+    result_allocator,  // host_context
+    lower_case_table,  // host_context
+    display,           // host_context: the block that leads to double_width_flag
+    // On the walk node that holds the record (set_settings_node): its entry's
+    // detail block, the detail's inner block, the inner block's record. The
+    // walk then ends through that node's null next node.
+    walk_detail,
+    walk_inner,
+    walk_record,
+  };
+  void remove_link(Link link);
+  // A task's chain to its anchor cell: +40 (task data) and +48 (language links).
+  enum class TaskLink { task_data, language_links };
+  void remove_task_link(task_block* task, TaskLink link);
+  // One of the services of seconds (datetime_to_date, time_of_day,
+  // hour_of_time, minute_of_time, second_of_time) answers what it would plus
+  // `amount` (NaN too); 0 until set. Any other service ends the process.
+  void shift_answer(service_id service, double amount);
+  // For a message it does not have, get_message_text leaves the text pointer
+  // null (and the length at a count with no text behind it) instead of
+  // pointing it at an empty text. Its result stays set_missing_message_result's.
+  void set_missing_text_null(bool on);
 
   // Calendar: date_to_ymd fails for these day numbers (the results of
   // date_integer), as well as outside the years 1 to 99999.

@@ -3,8 +3,10 @@
 // month word's length L decides the arrangement of every field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/routine_checks.h"
@@ -142,9 +144,72 @@ TEST(Afrdfdt, NegativeDatetimesTakeTheirTimeFromTheDayBefore) {
       {-1, 0, 19, " 31Des1959:23:59:59"},
       {-0.25, 2, 21, "31Des1959:23:59:59.75"},
       {-86400.5, 0, 19, " 30Des1959:24:00:00"},
+      // Between about -7.3e-12 and 0 the time of day is taken on a path of its
+      // own; it gives what -0.001 gives.
+      {-0.001, 0, 19, " 31Des1959:24:00:00"},
+      {-1e-20, 0, 19, " 31Des1959:24:00:00"},
+      {-std::numeric_limits<double>::denorm_min(), 2, 21, "31Des1959:24:00:00.00"},
   };
   Session session;
   expect_fields(session, std::begin(cases), std::end(cases));
+}
+
+TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
+  // A host whose time_of_day answers the time of day plus a constant: the
+  // whole days of its answer are hours, a negative answer is signed, and hours
+  // beyond 2147483647 (or NaN ones) leave the time part asterisks.
+  struct ShiftCase {
+    double shift;
+    FieldCase field;
+  };
+  const double day = 86400;
+  const ShiftCase cases[] = {
+      {2 * day, {morning, 2, 19, "05Mrt04:55:05:09.25"}},
+      {-30000, {morning, 0, 16, "05Mrt04:-1:14:51"}},
+      {-30000, {morning, 2, 19, "05Mrt04:-1:14:50.75"}},
+      {-day, {morning, 2, 19, "05Mrt04:-16:54:50.8"}},  // the sign takes a decimal's place
+      {-day, {morning, 0, 13, "05Mrt04:0 -16"}},        // the hours' leading zero, as always
+      {-day, {morning, 0, 10, "05Mrt04:**"}},           // no room for "-16"
+      {7.7e12, {morning, 2, 19, "05Mrt04:02138888895"}},
+      {1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
+      {-1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
+      {1e15, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
+      {1e21, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
+      {NAN, {morning, 2, 19, "05Mrt04:0" + std::string(10, '*')}},
+      {NAN, {morning, 2, 16, "05Mrt04:" + std::string(8, '*')}},
+      // Room for all three: each NaN field as the number routines show it.
+      {NAN, {morning, 9, 40, blanks(12) + "05Mrt2004:**********:**:0  ."}},
+  };
+  for (const ShiftCase& c : cases) {
+    Session session;
+    session.host().shift_answer(service_time_of_day, c.shift);
+    SCOPED_TRACE(c.shift);
+    expect_fields(session, &c.field, &c.field + 1);
+  }
+}
+
+TEST(Afrdfdt, HourMinuteAndSecondServicesThatAnswerOtherwise) {
+  // Answers no reference host gives: negative hours, minutes beyond 59 or
+  // below 0, seconds that round up to 60 where the minute gave no carry.
+  struct ShiftCase {
+    service_id service;
+    double shift;
+    FieldCase field;
+  };
+  const ShiftCase cases[] = {
+      {service_hour_of_time, -10, {morning, 0, 16, "05Mrt04:-3:05:09"}},
+      {service_hour_of_time, -20, {morning, 0, 13, "05Mrt04:**:05"}},  // -13 in two places
+      {service_minute_of_time, 100, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_minute_of_time, -10, {morning, 0, 16, "05Mrt04:07:-5:09"}},
+      {service_second_of_time, 50.45, {march_5_at(7, 58, 9.25), 0, 16, "05Mrt04:07:59:00"}},
+      {service_second_of_time, 50.45, {march_5_at(7, 59, 9.25), 0, 16, "05Mrt04:08:00:00"}},
+  };
+  for (const ShiftCase& c : cases) {
+    Session session;
+    session.host().shift_answer(c.service, c.shift);
+    SCOPED_TRACE(c.shift);
+    expect_fields(session, &c.field, &c.field + 1);
+  }
 }
 
 TEST(Afrdfdt, TheDayRangeIsTestedOnTheDayCount) {

@@ -122,6 +122,16 @@ TEST(Afrdfwdx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
       {march_5_2004, 30, first_80.substr(0, 30)},
   };
   expect_fields(session, std::begin(cases), std::end(cases));
+
+  // An 80-byte short month in layout 3 ("5 " before it): the work area fills
+  // up inside the title-cased word, and the copy stops at its end.
+  Session long_month(with_short_months("Jan Feb M" + std::string(79, 'A') +
+                                       " Apr Mei Jun Jul Aug Sep Okt Nov Des"));
+  const std::string cased = "5 M" + std::string(77, 'a');
+  for (int32_t width = 11; width <= 16; ++width) {
+    const DayField field = {march_5_2004, width, cased.substr(0, width)};
+    expect_fields(long_month, &field, &field + 1);
+  }
 }
 
 TEST(Afrdfwdx, YearsBeyondFourDigitsAndTheEndsOfTheRange) {

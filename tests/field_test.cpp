@@ -152,6 +152,47 @@ TEST(PutNumber, ValuesBeyondTheIntegerRangeStayDefined) {
   }
 }
 
+TEST(PutNumber, NoRoomWritesNothing) {
+  // Not even the leading byte of a one-digit value, and the cursor stays.
+  for (int32_t width : {0, -1}) {
+    for (int32_t mode : {0, 1, 2, 3, 4}) {
+      GuardedField field(0);
+      char* cursor = field.data();
+      put_number(&cursor, 5, width, mode);
+      put_number(&cursor, 42, width, mode);
+      EXPECT_EQ(cursor, field.data()) << "width " << width << " mode " << mode;
+      EXPECT_TRUE(field.guards_intact()) << "width " << width << " mode " << mode;
+    }
+  }
+}
+
+// The whole-number writers promise put_number's bytes for every value: the
+// ones the module gives them (days, months, two-digit and four-digit years)
+// and, through put_number itself, any other.
+TEST(PutNumber, TheWholeNumberWritersWriteWhatPutNumberWrites) {
+  const int32_t modes[] = {-1, 0, 1, 2, 3, 4};
+  auto expect_same = [](void (*writer)(char**, int32_t, int32_t), int32_t value, int32_t width,
+                        int32_t mode) {
+    GuardedField fast(width);
+    GuardedField general(width);
+    char* fast_end = fast.data();
+    char* general_end = general.data();
+    writer(&fast_end, value, mode);
+    put_number(&general_end, value, width, mode);
+    EXPECT_EQ(std::string(fast.data(), fast_end), std::string(general.data(), general_end))
+        << value << " in " << width << " places, mode " << mode;
+    EXPECT_TRUE(fast.guards_intact()) << value << " mode " << mode;
+  };
+  for (int32_t mode : modes) {
+    for (int32_t value = -12; value <= 120; ++value) {
+      expect_same(&put_whole_in_two_places, value, 2, mode);
+    }
+    for (int32_t year : {-5, 0, 7, 99, 999, 1000, 1582, 2004, 9999, 10000, 12345, 2147483647}) {
+      expect_same(&put_whole_year_in_four_places, year, 4, mode);
+    }
+  }
+}
+
 // --- put_text -----------------------------------------------------------------------
 
 TEST(PutText, CopiesByLengthAndAdvances) {
@@ -264,6 +305,8 @@ TEST(JustifyField, BlankOrEmptyFieldIsLeftAlone) {
   no_length.data()[1] = 'x';
   justify_field(no_length.data(), 5, 'r', nullptr);  // a null length address is allowed
   EXPECT_EQ(no_length.text(), "    x");
+  justify_field(blanks.data(), 6, 'l', nullptr);  // for a blank field too
+  EXPECT_EQ(blanks.text(), "      ");
 }
 
 // --- move_bytes and fill_bytes -----------------------------------------------------------

@@ -396,25 +396,33 @@ TEST_F(LanguageLoader, FewerWordsThanAnEarlierLanguageLeaveEmptyWords) {
 struct FetchResultCase {
   const char* name;
   int32_t erased;  // message of language 11
+  int32_t result;  // what the host answers for it
   int16_t loaded;  // the language the area ends with
 };
 
-TEST_F(LanguageLoader, PositiveFetchResultsFailRecordsAndMessageFiveOnly) {
-  // A host answering a positive number for a message it lacks: word messages
-  // one to four take it as success (an empty text), the rest as failure.
+TEST_F(LanguageLoader, TheFetchResultOfAMissingMessage) {
+  // A negative result fails the load wherever it comes; a positive one fails
+  // records and message five, while word messages one to four take it as
+  // success (an empty text).
   const FetchResultCase cases[] = {
-      {"record", record_message(11, 5), 0},
-      {"word message two", word_message(11, 2), 11},
-      {"word message five", word_message(11, 5), 0},
+      {"record", record_message(11, 5), 1, 0},
+      {"word message two", word_message(11, 2), 1, 11},
+      {"word message five", word_message(11, 5), 1, 0},
+      {"record", record_message(11, 5), -1, 0},
+      {"word message one", word_message(11, 1), -1, 0},
+      {"word message four", word_message(11, 4), -1, 0},
   };
   for (const FetchResultCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(c.result));
     host::Catalog catalog = test::shipped_catalog();
     catalog.erase(c.erased);
     start(catalog);
-    host().set_missing_message_result(1);
+    host().set_missing_message_result(c.result);
     const language_area* area = request();
     EXPECT_EQ(area->loaded_language, c.loaded);
+    if (c.loaded == 0) {
+      EXPECT_EQ(word(area, 0), "January");
+    }
     expect_words_inside_buffer(area);
   }
 }

@@ -2,9 +2,10 @@
 # loading it (one export, mcn_main; no imports; no static constructors). It runs
 # on the build machine with the binary tools, never under the cross-compiling
 # emulator: the command is `sh`, not a target, so no emulator is put in front.
-# Under KVZDT_SANITIZE the module imports the sanitizer runtimes by design, so
-# the check does not apply there.
-if(KVZDT_SANITIZE)
+# Under KVZDT_SANITIZE the module imports the sanitizer runtimes by design, and
+# under KVZDT_COVERAGE gcov's runtime with its constructor, so the check does
+# not apply there.
+if(KVZDT_SANITIZE OR KVZDT_COVERAGE)
   return()
 endif()
 if(WIN32)

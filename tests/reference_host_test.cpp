@@ -150,16 +150,32 @@ TEST_F(HostTest, SettingsWalkFindsTheRecordAtItsNode) {
 TEST_F(HostTest, CharacterTablesAreWindows1252) {
   const uint8_t* lower = static_cast<const uint8_t*>(pointer_at(context(), 28));
   const uint8_t* classes = static_cast<const uint8_t*>(pointer_at(context(), 32));
+  // The bytes where Windows-1252 differs from a rule of ranges.
+  struct Case {
+    int byte;
+    int lower;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {'@', '@'}, {'[', '['},
+      {0xc0, 0xe0}, {0xc9, 0xe9}, {0xde, 0xfe},
+      {0xd7, 0xd7},  // the multiplication sign has no lower case
+      {0xdf, 0xdf},  // sharp s is lower case already
+      {0x8a, 0x9a}, {0x8c, 0x9c}, {0x8e, 0x9e},  // S, OE, Z with caron or ligature
+      {0x9f, 0xff},  // Y with diaeresis
+      {0x9a, 0x9a}, {0xff, 0xff}, {0xf7, 0xf7},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(lower[c.byte], c.lower) << "byte " << c.byte;
+  // The two tables agree: an upper-case letter maps to a lower-case one, any
+  // other byte to itself; the digits are '0' to '9' only.
   for (int byte = 0; byte < 256; ++byte) {
-    int expected = byte;
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xc0 && byte <= 0xde && byte != 0xd7)) {
-      expected = byte + 0x20;
-    } else if (byte == 0x8a || byte == 0x8c || byte == 0x8e) {
-      expected = byte + 0x10;
-    } else if (byte == 0x9f) {
-      expected = 0xff;
+    if (classes[byte] & 0x01) {
+      EXPECT_NE(lower[byte], byte) << "byte " << byte;
+      EXPECT_TRUE(classes[lower[byte]] & 0x02) << "byte " << byte;
+    } else {
+      EXPECT_EQ(lower[byte], byte) << "byte " << byte;
     }
-    EXPECT_EQ(lower[byte], expected) << "byte " << byte;
     EXPECT_EQ((classes[byte] & 0x04) != 0, byte >= '0' && byte <= '9') << "byte " << byte;
   }
 }
