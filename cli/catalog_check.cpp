@@ -266,16 +266,26 @@ class LanguageCheck {
 
     const LoadedWords loaded = load_words(texts);
     if (loaded.words_in_text != words_needed) {
-      std::string counts;
+      // The words each message gives the buffer; a message that does not
+      // fit gives none, so that the counts add up to the total.
+      std::string counts, left_out;
       for (int m = 1; m <= word_message_count; ++m) {
         const std::string& text = texts[m - 1];
-        const long words = m < word_message_count ? std::count(text.begin(), text.end(), ' ') + 1
-                                                  : std::count(text.begin(), text.end(), '!');
+        long words = m < word_message_count ? std::count(text.begin(), text.end(), ' ') + 1
+                                            : std::count(text.begin(), text.end(), '!');
+        if (!loaded.copied[m - 1]) {
+          words = 0;
+          left_out += (left_out.empty() ? "" : ", ") + std::to_string(m);
+        }
         counts += (m > 1 ? ", " : "") + std::to_string(words);
+      }
+      if (!left_out.empty()) {
+        left_out = "; message " + left_out + " does not fit the word buffer and gives none";
       }
       add(line_of(word_message(word_message_count)), true,
           where_language() + "the word messages give " + std::to_string(loaded.words_in_text) +
-              " words (" + counts + " in messages 1 to 5), the module needs exactly 45");
+              " words (" + counts + " in messages 1 to 5" + left_out +
+              "), the module needs exactly 45");
       faulty = true;
     }
     for (int k = 0; k < words_needed; ++k) {
