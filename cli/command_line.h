@@ -12,9 +12,9 @@ namespace kvzdt::cli {
 
 // The arguments as the parser is to see them. Past the command's name, an
 // argument that begins with a single '-' is a value (the tool's only short
-// option is -h), and so is every argument after "--"; each stands in the
-// parser's list as a placeholder that
-// cannot be taken for an option; restore() gives the value back.
+// option is -h), and so is every argument after "--". Each stands in the
+// parser's list as a placeholder that cannot be taken for an option;
+// restore() gives the value back.
 class PreparedArguments {
  public:
   // `value_options` are the options that take the next argument as theirs.
