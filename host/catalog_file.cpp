@@ -247,7 +247,7 @@ class CatalogParser {
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
     if (keyword == "catalog") return catalog_line(reader, line_number);
-    if (keyword == "language") return language_line(reader);
+    if (keyword == "language") return language_line(reader, line_number);
     if (keyword == "record") return record_line(reader, line_number);
     if (keyword == "words") return words_line(reader, line_number);
     if (keyword == "message") return message_line(reader, line_number);
@@ -273,11 +273,12 @@ class CatalogParser {
     if (auto fault = reader.number("the catalog number", &number)) return fault;
     if (auto fault = reader.end("the catalog number")) return fault;
     catalog_.number = number;
+    catalog_.catalog_line = line_number;
     catalog_line_ = line_number;
     return std::nullopt;
   }
 
-  std::optional<LineFault> language_line(LineReader& reader) {
+  std::optional<LineFault> language_line(LineReader& reader, int line_number) {
     continued_.reset();
     int32_t language = 0;
     if (auto fault = reader.number("the language number", &language)) return fault;
@@ -286,6 +287,7 @@ class CatalogParser {
     }
     if (auto fault = reader.end("the language number")) return fault;
     language_ = language;
+    catalog_.language_lines.emplace(language, line_number);
     return std::nullopt;
   }
 
