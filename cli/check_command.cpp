@@ -34,7 +34,7 @@ bool check_file(const std::string& path, const CheckOptions& options, OutputBuff
     return false;
   }
   int errors = 0, warnings = 0;
-  for (const Finding& finding : check_catalog(catalog, text, options)) {
+  for (const Finding& finding : check_catalog(catalog, options)) {
     out.write(location(path, finding.line) + (finding.error ? ": error: " : ": warning: ") +
               finding.text + "\n");
     ++(finding.error ? errors : warnings);
