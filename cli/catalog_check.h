@@ -22,9 +22,8 @@ struct CheckOptions {
   bool double_width = false;  // the limits as a host with the double-width flag sees them
 };
 
-// `file_text` is the catalog file's text, for the lines of its catalog and
-// language statements. Findings come sorted by line.
-std::vector<Finding> check_catalog(const host::Catalog& catalog, std::string_view file_text,
-                                   const CheckOptions& options);
+// Findings come sorted by line; a finding about a message is at its line,
+// one about a language or the catalog number at that statement's line.
+std::vector<Finding> check_catalog(const host::Catalog& catalog, const CheckOptions& options);
 
 }  // namespace kvzdt::cli

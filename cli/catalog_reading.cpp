@@ -55,9 +55,11 @@ LoadedWords load_words(const std::vector<std::string>& messages) {
     const std::string& text = messages[m];
     if (p + text.size() + 2 > word_buffer_bytes) {
       loaded.all_copied = false;
+      loaded.copied.push_back(false);
       spans.push_back({p, p});
       continue;
     }
+    loaded.copied.push_back(true);
     buffer[p] = '\0';
     buffer.replace(p + 1, text.size(), text);
     spans.push_back({p, p + 1 + text.size()});
@@ -67,8 +69,10 @@ LoadedWords load_words(const std::vector<std::string>& messages) {
   const std::string& fifth = messages[4];
   if (p + fifth.size() + 1 > word_buffer_bytes) {
     loaded.all_copied = false;
+    loaded.copied.push_back(false);
     spans.push_back({p, p});
   } else {
+    loaded.copied.push_back(true);
     for (size_t i = 0; i < fifth.size(); ++i) buffer[p + i] = fifth[i] == '!' ? '\0' : fifth[i];
     spans.push_back({p, p + fifth.size()});
     p += fifth.size();

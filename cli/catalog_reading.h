@@ -36,6 +36,7 @@ struct LoadedWords {
   std::vector<size_t> length_of;   // each word's length before it is stored in a byte
   int words_in_text = 0;           // words the messages themselves make
   bool all_copied = true;          // every message fitted into the buffer
+  std::vector<bool> copied;        // each message (0 to 4) fitted into the buffer
 };
 
 // messages[0] to messages[4]: the texts of word messages one to five.

@@ -3,6 +3,7 @@
 // format, lists the formats, and checks catalog files.
 #include <CLI/CLI.hpp>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
@@ -12,17 +13,24 @@ namespace {
 using namespace kvzdt::cli;
 
 constexpr const char* description =
-    "kvzdt renders values in the Afrikaans date formats of the kvzdtmod module, through the\n"
-    "module file itself and a reference host that serves its catalog.";
+    "kvzdt renders values in the Afrikaans date formats of the kvzdtmod module,\n"
+    "through the module file itself and a reference host that serves its catalog.";
 
 constexpr const char* value_forms =
     "A value is a day count (16135, -0.5; day 0 is 1 January 1960), an ISO date\n"
     "(2004-03-05), for AFRDFDT a count of seconds or an ISO datetime\n"
-    "(2004-03-05T10:20:30.25), or '.' for the missing value.";
+    "(2004-03-05T10:20:30.25; time zones are not read), or '.' or an empty text\n"
+    "for the missing value. Values may begin with '-'; after '--' every argument\n"
+    "is a value.";
 
 constexpr const char* exit_statuses =
-    "Exit status: 0 done, 1 some input could not be used (a value, a file, a catalog with\n"
-    "errors), 2 bad usage.";
+    "Exit status: 0 done, 1 some input could not be used (a value, a file, a\n"
+    "catalog with errors) or the output could not be written, 2 bad usage.";
+
+std::string footer(const std::string& before, const std::string& examples) {
+  return (before.empty() ? "" : before + "\n\n") + "Examples:\n" + examples + "\n\n" +
+         exit_statuses;
+}
 
 void add_host_options(CLI::App& app, HostOptions& host) {
   app.add_option("--catalog", host.catalog_path,
@@ -32,12 +40,13 @@ void add_host_options(CLI::App& app, HostOptions& host) {
                  "The module file (default: the one installed beside the tool)")
       ->type_name("FILE");
   app.add_option("--highest-language", host.highest_language,
-                 "The host's highest language number (default 11; below 11 the module loads "
-                 "language 0)")
+                 "The host's highest language number (default 11; below 11 the module "
+                 "loads language 0)")
       ->type_name("N")
-      ->check(CLI::Range(-32768, 32767));
+      ->check(language_number());
   app.add_flag("--double-width", host.double_width,
-               "Set the host's double-width flag (maximum and default widths doubled)");
+               "Set the host's double-width flag: maximum and default widths doubled "
+               "(AFRDFDD keeps its widths)");
 }
 
 }  // namespace
@@ -53,7 +62,8 @@ int main(int argc, char** argv) {
   bool version = false;
 
   CLI::App app{description, "kvzdt"};
-  app.footer(exit_statuses);
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.footer(footer("", "  kvzdt show 2004-03-05T10:20:30.25\n  kvzdt render --help"));
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "kvzdt: " + std::string(error.what()) + "\nRun with --help for more information.\n";
   });
@@ -74,48 +84,87 @@ int main(int argc, char** argv) {
   render_command->add_flag("--frame", render.frame, "Show each field between bars");
   render_command->add_flag("--any-width", render.any_width,
                            "Allow widths and decimals outside the format's limits");
-  render_command->footer(value_forms);
+  render_command->footer(
+      footer(std::string(value_forms) +
+                 "\nEach value gives one line; a value that cannot be read is named on\n"
+                 "standard error and gives the missing value's field, so that the output\n"
+                 "stays in step with the input.",
+             "  kvzdt render AFRDFDE9. 16135 2004-03-05 -- -0.5\n"
+             "  printf '16135\\n16136\\n' | kvzdt render --status AFRDFWKX"));
 
   CLI::App* show_command =
       app.add_subcommand("show", "Show a value in all nine formats at their default widths");
   show_command->add_option("VALUE", show.value, "The value")->required();
   show_command->add_flag("--widths", show.widths,
                          "Every width from each format's minimum to its maximum");
-  show_command->footer(std::string(value_forms) +
-                       "\nA day count is shown in AFRDFDT as its midnight (days x 86400 seconds).");
+  show_command->footer(footer(std::string(value_forms) +
+                                  "\nA day count is shown in AFRDFDT as its midnight (days x "
+                                  "86400 seconds).",
+                              "  kvzdt show 2004-03-05T10:20:30.25\n"
+                              "  kvzdt show --widths -0.5"));
 
   CLI::App* list_command =
       app.add_subcommand("list", "List the nine formats as the module registered them");
+  list_command->footer(footer("", "  kvzdt list\n  kvzdt list --double-width"));
 
   CLI::App* check_command =
       app.add_subcommand("check", "Check catalog files against everything the module needs");
   check_command->add_option("CATALOG", catalogs, "Catalog files")->required();
   check_command->footer(
-      "Reports \"file:line: error|warning: ...\" for each finding; exit status 1 when a file\n"
-      "has errors, 0 when it has only warnings or none.");
+      footer("Reports \"file:line: error|warning: ...\" for each finding and a count per\n"
+             "file. It does not load the module: --catalog and --module are refused;\n"
+             "--highest-language and --double-width apply. Exit status 1 when a file has\n"
+             "errors, 0 when it has only warnings or none.",
+             "  kvzdt check catalogs/afrikaans.cat\n"
+             "  kvzdt check --double-width my.cat"));
 
   CLI::App* fit_command = add_fit_command(app, fit);
 
   // The common options also belong to each command, so that its --help shows
   // them; they may stand before or after the command's name.
+  std::vector<std::string> command_names;
   for (CLI::App* command :
        {render_command, show_command, list_command, check_command, fit_command}) {
     add_host_options(*command, host);
+    command->group("Commands");
+    command_names.push_back(command->get_name());
   }
 
+  const PreparedArguments arguments(argc, argv, command_names,
+                                    {"--catalog", "--module", "--highest-language"});
+  if (arguments.unknown_command()) {
+    report(unknown_command_text(*arguments.unknown_command(), command_names) +
+           "\nRun with --help for more information.");
+    return exit_usage;
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(arguments.reversed());
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
+    finish_output();
     return status == 0 ? exit_ok : exit_usage;
   }
+  arguments.restore(&render.values);
+  arguments.restore(&show.value);
+  arguments.restore(&catalogs);
+  arguments.restore(&fit.catalogs);
 
-  if (version) return print_version(host);
-  if (render_command->parsed()) return run_render(host, render);
-  if (show_command->parsed()) return run_show(host, show);
-  if (list_command->parsed()) return run_list(host);
-  if (check_command->parsed()) return run_check(host, catalogs);
-  if (fit_command->parsed()) return run_fit(host, fit);
-  report("a command is required: render, show, list or check (--help for more)");
-  return exit_usage;
+  int status = exit_usage;
+  if (version) {
+    status = print_version(host);
+  } else if (render_command->parsed()) {
+    status = run_render(host, render);
+  } else if (show_command->parsed()) {
+    status = run_show(host, show);
+  } else if (list_command->parsed()) {
+    status = run_list(host);
+  } else if (check_command->parsed()) {
+    status = run_check(host, catalogs);
+  } else if (fit_command->parsed()) {
+    status = run_fit(host, fit);
+  } else {
+    report("a command is required: render, show, list, check or fit (--help for more)");
+  }
+  finish_output();
+  return status;
 }

@@ -1,10 +1,15 @@
 #include "cli/output.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace kvzdt::cli {
@@ -14,7 +19,45 @@ void use_binary_streams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+#else
+  // A closed pipe shows as EPIPE from the write, on both targets alike,
+  // instead of a signal.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+namespace {
+
+// The reader of standard output closed its end. Windows gives EPIPE for a
+// broken pipe, but EINVAL for a pipe that is closing or no longer connected
+// (its system error tells these apart from a plain invalid argument).
+bool reader_closed(int error) {
+#if defined(_WIN32)
+  if (error == EINVAL && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE ||
+                          _doserrno == ERROR_PIPE_NOT_CONNECTED)) {
+    return true;
+  }
+#endif
+  return error == EPIPE;
+}
+
+}  // namespace
+
+void output_failed(int error) {
+  if (!reader_closed(error)) {
+    const std::string line =
+        std::string("kvzdt: cannot write the output: ") + std::strerror(error) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  // Nothing more may reach standard output, and exit's own flush must not
+  // fail again: leave without it.
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void finish_output() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) output_failed(errno ? errno : EIO);
 }
 
 OutputBuffer::OutputBuffer(std::FILE* stream, size_t capacity)
@@ -36,9 +79,10 @@ void OutputBuffer::write(std::string_view text) {
 }
 
 void OutputBuffer::flush() {
-  if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, stream_);
+  errno = 0;
+  const bool written = std::fwrite(buffer_.data(), 1, used_, stream_) == used_;
   used_ = 0;
-  std::fflush(stream_);
+  if (!written || std::fflush(stream_) != 0) output_failed(errno ? errno : EIO);
 }
 
 LineReader::LineReader(std::FILE* stream, size_t capacity) : stream_(stream), buffer_(capacity) {}

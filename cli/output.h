@@ -12,7 +12,17 @@ namespace kvzdt::cli {
 // mode; call before anything is read or written.
 void use_binary_streams();
 
-// Collects output and writes it in large blocks.
+// Ends the tool after a failed write of standard output: "kvzdt: cannot write
+// the output: REASON" and exit status 1. A reader that closed the pipe early
+// (EPIPE) ends it quietly, with the same status, as the usual tools end.
+[[noreturn]] void output_failed(int error);
+
+// Flushes standard output and checks that every write reached it; on failure
+// calls output_failed. The last thing the tool does.
+void finish_output();
+
+// Collects output and writes it in large blocks; a write that fails ends the
+// tool through output_failed.
 class OutputBuffer {
  public:
   explicit OutputBuffer(std::FILE* stream, size_t capacity = 1 << 16);

@@ -79,7 +79,8 @@ class ValueRenderer {
       out_.flush();
       report(where(line) + " " + quoted_value(text) + ": " + error.text);
       exit_status_ = exit_failure;
-      return;
+      // The missing value's field in its place keeps one line per value.
+      value = ValueText{};
     }
     const int32_t status =
         renderer_.render(takes_seconds_ ? value.as_seconds(missing_) : value.as_days(missing_));

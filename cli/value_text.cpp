@@ -98,6 +98,16 @@ bool read_number(std::string_view text, double* out, ValueError* error) {
   return true;
 }
 
+// A time zone ('Z', "+02:00", "-0500") after the time: the routines take a
+// local time, so a zone is refused rather than dropped or applied.
+bool is_time_zone(char c) {
+  return c == 'Z' || c == 'z' || c == '+' || c == '-';
+}
+
+bool time_zone_refused(char c, ValueError* error) {
+  return fail(error, "time zones are not read: give the local time, without '%c...'", c);
+}
+
 // The time after a date: HH:MM, HH:MM:SS or HH:MM:SS.fff...
 bool read_time(std::string_view text, size_t pos, int64_t day, ValueText* out, ValueError* error) {
   int32_t hour = 0, minute = 0, second = 0;
@@ -106,12 +116,18 @@ bool read_time(std::string_view text, size_t pos, int64_t day, ValueText* out, V
     return fail(error, "expected the time as HH:MM, HH:MM:SS or HH:MM:SS.fff after the date");
   }
   double fraction = 0;
+  if (pos < text.size() && is_time_zone(text[pos])) return time_zone_refused(text[pos], error);
   if (pos < text.size()) {
     if (text[pos++] != ':' || !fixed_digits(text, &pos, 2, &second)) {
       return fail(error, "expected ':' and two digits of seconds after the minutes");
     }
+    if (pos < text.size() && is_time_zone(text[pos])) return time_zone_refused(text[pos], error);
     if (pos < text.size()) {
       const size_t fraction_digits = text[pos] == '.' ? digit_run(text, pos + 1) : 0;
+      const size_t after = pos + 1 + fraction_digits;
+      if (fraction_digits > 0 && after < text.size() && is_time_zone(text[after])) {
+        return time_zone_refused(text[after], error);
+      }
       if (fraction_digits == 0 || pos + 1 + fraction_digits != text.size()) {
         return fail(error, "expected '.' and digits after the seconds, and nothing else");
       }
@@ -197,8 +213,8 @@ double ValueText::moment_seconds(double missing) const {
 bool read_value_text(std::string_view text, ValueText* out, ValueError* error) {
   text = trimmed(text);
   *out = ValueText{};
-  if (text.empty()) return fail(error, "empty value: %s", expected_forms);
-  if (text == ".") return true;
+  // An empty text is the missing value, as an empty cell is in a column.
+  if (text.empty() || text == ".") return true;
   if (looks_like_date(text)) return read_date(text, out, error);
   out->form = ValueText::Form::number;
   return read_number(text, &out->number, error);

@@ -16,11 +16,10 @@
 // or refused at its first fault with "file:line: what is wrong".
 #include "host/catalog_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
+#include "host/file_text.h"
 #include "module/language_area.h"
 
 namespace kvzdt::host {
@@ -60,6 +59,26 @@ int hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// A text of the file as a message shows it: printable ASCII as it is, every
+// other byte as \xHH, so that a message never carries raw bytes.
+std::string shown(std::string_view text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xf];
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
 // A failure while reading one line: what is wrong (the line is the parser's).
 struct LineFault {
@@ -106,10 +125,10 @@ class LineReader {
     int64_t value = 0;
     for (char c : hex ? text.substr(2) : text) {
       const int digit = hex ? hex_digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-      if (digit < 0) return LineFault{"bad number '" + std::string(text) + "'"};
+      if (digit < 0) return LineFault{"bad number '" + shown(text) + "'"};
       value = value * base + digit;
       if (value > largest_number) {
-        return LineFault{"number '" + std::string(text) + "' is too large"};
+        return LineFault{"number '" + shown(text) + "' is too large"};
       }
     }
     *out = static_cast<int32_t>(value);
@@ -177,7 +196,7 @@ class LineReader {
         return std::nullopt;
       }
       default:
-        return LineFault{std::string("bad escape '\\") + c + "'"};
+        return LineFault{"bad escape '\\" + shown(std::string_view(&c, 1)) + "'"};
     }
   }
 
@@ -190,6 +209,13 @@ class CatalogParser {
   explicit CatalogParser(const std::string& source) { catalog_.source = source; }
 
   bool parse(std::string_view text, CatalogError* error) {
+    if (text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+      *error = CatalogError{catalog_.source, 1,
+                            "the file begins with a UTF-8 byte order mark (\\xef\\xbb\\xbf): "
+                            "catalogs are single-byte text (Windows-1252); save it without "
+                            "the mark"};
+      return false;
+    }
     int line_number = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -221,12 +247,12 @@ class CatalogParser {
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
     if (keyword == "catalog") return catalog_line(reader, line_number);
-    if (keyword == "language") return language_line(reader);
+    if (keyword == "language") return language_line(reader, line_number);
     if (keyword == "record") return record_line(reader, line_number);
     if (keyword == "words") return words_line(reader, line_number);
     if (keyword == "message") return message_line(reader, line_number);
     if (keyword.empty()) return LineFault{"expected a keyword"};
-    return LineFault{"unknown keyword '" + std::string(keyword) + "'"};
+    return LineFault{"unknown keyword '" + shown(keyword) + "'"};
   }
 
   std::optional<LineFault> continuation(LineReader& reader) {
@@ -247,11 +273,12 @@ class CatalogParser {
     if (auto fault = reader.number("the catalog number", &number)) return fault;
     if (auto fault = reader.end("the catalog number")) return fault;
     catalog_.number = number;
+    catalog_.catalog_line = line_number;
     catalog_line_ = line_number;
     return std::nullopt;
   }
 
-  std::optional<LineFault> language_line(LineReader& reader) {
+  std::optional<LineFault> language_line(LineReader& reader, int line_number) {
     continued_.reset();
     int32_t language = 0;
     if (auto fault = reader.number("the language number", &language)) return fault;
@@ -260,6 +287,7 @@ class CatalogParser {
     }
     if (auto fault = reader.end("the language number")) return fault;
     language_ = language;
+    catalog_.language_lines.emplace(language, line_number);
     return std::nullopt;
   }
 
@@ -372,20 +400,9 @@ bool parse_catalog(std::string_view text, const std::string& source, Catalog* ou
 }
 
 bool read_catalog_file(const std::string& path, Catalog* out, CatalogError* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    *error = CatalogError{path, 0, std::string("cannot read: ") + std::strerror(errno)};
-    return false;
-  }
-  std::string text;
-  char chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = CatalogError{path, 0, std::string("cannot read: ") + std::strerror(reason)};
+  std::string text, reason;
+  if (!read_file_text(path, &text, &reason)) {
+    *error = CatalogError{path, 0, "cannot read: " + reason};
     return false;
   }
   return parse_catalog(text, path, out, error);

@@ -19,6 +19,11 @@ struct Catalog {
   int32_t number = 0x9a;
   std::string source;  // file name, for messages about it
   std::map<int32_t, CatalogMessage> messages;
+  // Lines of the file's statements that are not messages, for messages about
+  // them: the catalog line and the first line of each language; 0 and absent
+  // when set by a program.
+  int catalog_line = 0;
+  std::map<int32_t, int> language_lines;
 
   const CatalogMessage* find(int32_t message) const;
   void set(int32_t message, std::string text);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/module_file_check.h"
 #include "host/reference_host.h"
 
 #if defined(_WIN32)
@@ -20,8 +21,9 @@ namespace {
 #if defined(_WIN32)
 constexpr char path_separator = '\\';
 
-// The system's text for the last error, without its line end.
-std::string last_error_text() {
+// The system's text for the last error, without its line end; its "%1"
+// (the file concerned) filled with `subject`.
+std::string last_error_text(const std::string& subject) {
   const DWORD code = GetLastError();
   char* text = nullptr;
   const DWORD length = FormatMessageA(
@@ -33,19 +35,23 @@ std::string last_error_text() {
                               message.back() == ' ' || message.back() == '.')) {
     message.pop_back();
   }
+  for (size_t at = message.find("%1"); at != std::string::npos;
+       at = message.find("%1", at + subject.size())) {
+    message.replace(at, 2, subject);
+  }
   if (message.empty()) message = "error " + std::to_string(code);
   return message;
 }
 
 void* open_library(const std::string& path, std::string* reason) {
   HMODULE handle = LoadLibraryA(path.c_str());
-  if (!handle) *reason = last_error_text();
+  if (!handle) *reason = last_error_text(path);
   return reinterpret_cast<void*>(handle);
 }
 
 void* find_symbol(void* handle, const char* name, std::string* reason) {
   FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle), name);
-  if (!symbol) *reason = last_error_text();
+  if (!symbol) *reason = last_error_text(name);
   return reinterpret_cast<void*>(symbol);
 }
 
@@ -89,6 +95,10 @@ bool file_exists(const std::string& path) {
 
 std::unique_ptr<LoadedModule> LoadedModule::open(const std::string& path, std::string* error) {
   std::string reason;
+  if (!check_module_file(path, &reason)) {
+    if (error) *error = path + ": cannot load the module: " + reason;
+    return nullptr;
+  }
   void* handle = open_library(path, &reason);
   if (!handle) {
     if (error) *error = path + ": cannot load the module: " + reason;

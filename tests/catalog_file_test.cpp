@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   EXPECT_EQ(text_of(catalog, 8), "raw \xe9\x01 bytes");
   EXPECT_EQ(catalog.find(7)->line, 10);
   EXPECT_EQ(catalog.find(226)->line, 5);
+  EXPECT_EQ(catalog.catalog_line, 3);
+  EXPECT_EQ(catalog.language_lines, (std::map<int32_t, int>{{0, 7}, {11, 4}}));
 }
 
 TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
@@ -73,6 +76,10 @@ TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
       {"", 1, "missing catalog line"},
       {"catalog 0x9a\n\ncatalog 0x9b\n", 3, "second catalog line (the first is line 1)"},
       {"catalog 0x9g\n", 1, "bad number '0x9g'"},
+      {"\xef\xbb\xbf"
+       "catalog 0x9a\n",
+       1, "UTF-8 byte order mark"},
+      {"catalog 0x9a\nl\xe9nguage 0\n", 2, "unknown keyword 'l\\xe9nguage'"},
       {"catalog 12a\n", 1, "bad number '12a'"},
       {"catalog -1\n", 1, "bad number '-1'"},
       {"catalog 2147483648\n", 1, "too large"},

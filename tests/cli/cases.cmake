@@ -21,27 +21,55 @@ tool_case(NAME render_stdin
   STDIN_TEXT "1394101230.25\r\n2004-03-05T10:20:30.25\r\n  2004-03-05  \r\n.\r\n-1\n1960-01-01T00:00:59.996\n2004-03-05 23:59:59.999"
   STDOUT render_stdin.txt STDERR_EMPTY)
 
-# Values that cannot be read are named; the others are still rendered.
+# Values that cannot be read are named and give the missing value's field,
+# so that the output keeps one line per value; the others are still rendered.
 tool_case(NAME render_bad_arguments
-  ARGS render AFRDFDD8. 16135 abc 2004-13-01 16136 2004-02-30 1e999 inf
+  ARGS render AFRDFDD8. 16135 abc 2004-13-01 16136 2004-02-30 1e999 -inf
+       2004-03-05T10:20Z 2004-03-05T10:20:30+02:00 2004-03-05T10:20:30.5-0500
   EXIT 1
-  STDOUT render_bad_values.txt
+  STDOUT render_bad_arguments.txt
   STDERR_MATCHES
     "kvzdt: argument \"abc\": expected a day count"
     "kvzdt: argument \"2004-13-01\": month 13 is not 1 to 12\n"
     "kvzdt: argument \"2004-02-30\": day 30 is not a day of 2004-02\n"
     "kvzdt: argument \"1e999\": the number is outside the range of a double\n"
-    "kvzdt: argument \"inf\": expected a day count")
+    "kvzdt: argument \"-inf\": expected a day count"
+    "kvzdt: argument \"2004-03-05T10:20Z\": time zones are not read: give the local time, without 'Z...'\n"
+    "kvzdt: argument \"2004-03-05T10:20:30\\+02:00\": time zones are not read"
+    "kvzdt: argument \"2004-03-05T10:20:30.5-0500\": time zones are not read")
 
+# An empty line is the missing value; an unreadable line is named and gives
+# the missing value's field in its place.
 tool_case(NAME render_bad_lines
   ARGS render AFRDFDD8.
   STDIN_TEXT "16135\n\n2004-03-0x\r\n16136\n25:00\n"
   EXIT 1
-  STDOUT render_bad_values.txt
+  STDOUT render_bad_lines.txt
   STDERR_MATCHES
-    "kvzdt: line 2 of standard input \"\": empty value"
-    "kvzdt: line 3 of standard input \"2004-03-0x\": expected an ISO date"
-    "kvzdt: line 5 of standard input \"25:00\": expected a day count")
+    "^kvzdt: line 3 of standard input \"2004-03-0x\": expected an ISO date[^\n]*\nkvzdt: line 5 of standard input \"25:00\": expected a day count[^\n]*\n$")
+
+# Values that begin with '-' are values wherever they stand; after "--" every
+# argument is one, even one that looks like an option.
+tool_case(NAME render_dash_values
+  ARGS render --frame AFRDFDE9. -.5 -0.5 -1e3 --status -138054 -- -1 --frame
+  EXIT 1
+  STDOUT render_dash_values.txt
+  STDERR_MATCHES "^kvzdt: argument \"--frame\": expected a day count[^\n]*\n$")
+tool_case(NAME show_dash_value ARGS show -.5
+  STDOUT_MATCHES "^Value -.5: day count -0.5, seconds -43200\n" STDERR_EMPTY)
+
+# Output that cannot be written is an error; a reader that closes the pipe
+# early ends the tool quietly.
+tool_case(NAME render_output_full ARGS render AFRDFWKX 16135 OUTPUT_FILE /dev/full EXIT 1
+  STDERR_MATCHES "^kvzdt: cannot write the output: [^\n]+\n$")
+tool_case(NAME list_output_full ARGS list OUTPUT_FILE /dev/full EXIT 1
+  STDERR_MATCHES "^kvzdt: cannot write the output: [^\n]+\n$")
+tool_case(NAME show_output_full ARGS show 16135 OUTPUT_FILE /dev/full EXIT 1
+  STDERR_MATCHES "^kvzdt: cannot write the output: [^\n]+\n$")
+tool_case(NAME help_output_full ARGS --help OUTPUT_FILE /dev/full EXIT 1
+  STDERR_MATCHES "^kvzdt: cannot write the output: [^\n]+\n$")
+tool_case(NAME render_reader_closes ARGS render AFRDFWKX
+  STDIN_TEXT "16135\n" STDIN_REPEAT 100000 PIPE_TO head -c 1 EXIT 1 STDERR_EMPTY)
 
 # --any-width: the raw behaviour, here AFRDFDD's width without a layout (the
 # field stays as it was: blank).
@@ -64,16 +92,39 @@ tool_case(NAME usage_unknown_option ARGS render --bogus AFRDFDE9. 1 EXIT 2
   STDERR_MATCHES "kvzdt: .*--bogus")
 tool_case(NAME usage_no_command EXIT 2
   STDERR_MATCHES "kvzdt: a command is required: render, show, list or check")
+tool_case(NAME usage_unknown_command ARGS --double-width ren 1 EXIT 2
+  STDERR_MATCHES "^kvzdt: unknown command \"ren\" \\(the commands: render, show, list, check\\); did you mean \"render\"\\?\n")
 tool_case(NAME usage_missing_value ARGS show EXIT 2
   STDERR_MATCHES "VALUE is required")
-tool_case(NAME help ARGS render --help
-  STDOUT_MATCHES "render \\[OPTIONS\\] FORMAT \\[VALUE\\.\\.\\.\\]" "--any-width" "--catalog")
+tool_case(NAME usage_language_number ARGS --highest-language abc list EXIT 2
+  STDERR_MATCHES "kvzdt: --highest-language: \"abc\" is not a whole number")
+tool_case(NAME usage_check_catalog ARGS check --catalog fixtures/warnings.cat fixtures/warnings.cat
+  EXIT 2 STDERR_MATCHES "kvzdt: --catalog does not apply to check: ")
+
+# Each help fits 80 columns and ends with examples and the exit statuses.
+tool_case(NAME help MAX_LINE_LENGTH 80 ARGS --help
+  STDOUT_MATCHES "\nUsage: kvzdt \\[OPTIONS\\] COMMAND " "\nCommands:\n"
+                 "\nExamples:\n  kvzdt [^\n]*\n[^\n]*\n\nExit status: 0 done")
+tool_case(NAME help_render MAX_LINE_LENGTH 80 ARGS render --help
+  STDOUT_MATCHES "render \\[OPTIONS\\] FORMAT \\[VALUE\\.\\.\\.\\]" "--any-width" "--catalog"
+                 "after '--' every argument" "AFRDFDD keeps its widths"
+                 "\nExamples:\n  kvzdt render [^\n]*\n[^\n]*\n\nExit status: 0 done")
+tool_case(NAME help_show MAX_LINE_LENGTH 80 ARGS show --help
+  STDOUT_MATCHES "\nExamples:\n  kvzdt show [^\n]*\n[^\n]*\n\nExit status: 0 done")
+tool_case(NAME help_list MAX_LINE_LENGTH 80 ARGS list --help
+  STDOUT_MATCHES "\nExamples:\n  kvzdt list[^\n]*\n[^\n]*\n\nExit status: 0 done")
+tool_case(NAME help_check MAX_LINE_LENGTH 80 ARGS check --help
+  STDOUT_MATCHES "\nExamples:\n  kvzdt check [^\n]*\n[^\n]*\n\nExit status: 0 done")
 
 # Files that cannot be used are named with the reason.
 tool_case(NAME missing_module ARGS --module no/such/kvzdtmod.file list EXIT 1
   STDERR_MATCHES "kvzdt: no/such/kvzdtmod.file: cannot load the module: .")
 tool_case(NAME missing_catalog ARGS list --catalog no/such.cat EXIT 1
   STDERR_MATCHES "kvzdt: catalog no/such.cat: cannot read: .")
+tool_case(NAME directory_module ARGS --module fixtures list EXIT 1
+  STDERR_MATCHES "^kvzdt: fixtures: cannot load the module: is a directory\n$")
+tool_case(NAME directory_catalog ARGS list --catalog fixtures EXIT 1
+  STDERR_MATCHES "^kvzdt: catalog fixtures: cannot read: is a directory\n$")
 tool_case(NAME refused_catalog ARGS --catalog fixtures/syntax.cat list EXIT 1
   STDERR_MATCHES "kvzdt: catalog fixtures/syntax.cat:4: unterminated quoted text\n")
 
@@ -90,7 +141,8 @@ tool_case(NAME version ARGS --version
   STDOUT_MATCHES "^kvzdt [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\nmodule kvzdtmod [0-9]\\.[0-9][0-9], release [0-9A-Z.]+, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]\n$")
 
 # check: the shipped catalog is clean with and without the double-width flag;
-# warnings alone leave the exit status 0; each kind of error in a fixture.
+# warnings alone leave the exit status 0; each kind of error in a fixture, and
+# every file ends with its count line, also one that cannot be read or parsed.
 tool_case(NAME check_shipped ARGS check ../../catalogs/afrikaans.cat
   STDOUT_MATCHES "^\\.\\./\\.\\./catalogs/afrikaans\\.cat: 0 errors, 0 warnings\n$")
 tool_case(NAME check_shipped_double_width ARGS check --double-width ../../catalogs/afrikaans.cat
@@ -99,7 +151,8 @@ tool_case(NAME check_warnings ARGS check fixtures/warnings.cat STDOUT check_warn
 tool_case(NAME check_fixtures
   ARGS check fixtures/records.cat fixtures/words.cat fixtures/word_sizes.cat
        fixtures/layouts.cat fixtures/long_words.cat fixtures/datetime.cat
-       fixtures/missing.cat fixtures/syntax.cat fixtures/no_such.cat
+       fixtures/missing.cat fixtures/syntax.cat fixtures/no_such.cat fixtures
+       fixtures/byte_order_mark.cat fixtures/bad_bytes.cat
   EXIT 1
   STDOUT check_fixtures.txt)
 

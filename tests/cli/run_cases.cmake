@@ -20,27 +20,46 @@ endfunction()
 
 # tool_case(NAME name ARGS args...
 #           [STDIN_TEXT text]            standard input (escapes like \r\n allowed)
+#           [STDIN_REPEAT count]         standard input is STDIN_TEXT that many times
+#           [OUTPUT_FILE path]           standard output goes to this file (/dev/full)
+#           [PIPE_TO command...]         standard output goes through a pipe to this
+#                                        command; EXIT is still the tool's status
 #           [EXIT status]                default 0
 #           [STDOUT expected-file]       compared byte for byte
 #           [STDOUT_MATCHES regex...]    each must match standard output
+#           [MAX_LINE_LENGTH n]          no line of standard output is longer
 #           [STDERR_MATCHES regex...]    each must match standard error
 #           [STDERR_EMPTY])
 function(tool_case)
-  cmake_parse_arguments(CASE "STDERR_EMPTY" "NAME;STDIN_TEXT;EXIT;STDOUT"
-                        "ARGS;STDOUT_MATCHES;STDERR_MATCHES" ${ARGN})
+  cmake_parse_arguments(CASE "STDERR_EMPTY"
+                        "NAME;STDIN_TEXT;STDIN_REPEAT;OUTPUT_FILE;EXIT;STDOUT;MAX_LINE_LENGTH"
+                        "ARGS;PIPE_TO;STDOUT_MATCHES;STDERR_MATCHES" ${ARGN})
   if(NOT DEFINED CASE_EXIT)
     set(CASE_EXIT 0)
   endif()
   set(input_option "")
   if(DEFINED CASE_STDIN_TEXT)
     set(input_file ${WORK_DIR}/${CASE_NAME}.in)
-    file(WRITE ${input_file} "${CASE_STDIN_TEXT}")
+    set(input "${CASE_STDIN_TEXT}")
+    if(DEFINED CASE_STDIN_REPEAT)
+      string(REPEAT "${CASE_STDIN_TEXT}" ${CASE_STDIN_REPEAT} input)
+    endif()
+    file(WRITE ${input_file} "${input}")
     set(input_option INPUT_FILE ${input_file})
   endif()
-  execute_process(COMMAND ${EMULATOR} ${TOOL} ${CASE_ARGS}
+  set(output_option OUTPUT_VARIABLE out)
+  if(DEFINED CASE_OUTPUT_FILE)
+    set(output_option OUTPUT_FILE ${CASE_OUTPUT_FILE})
+  endif()
+  set(pipe "")
+  if(CASE_PIPE_TO)
+    set(pipe COMMAND ${CASE_PIPE_TO})
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${CASE_ARGS} ${pipe}
     WORKING_DIRECTORY ${SOURCE_DIR}
     ${input_option}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+    ${output_option} ERROR_VARIABLE err RESULTS_VARIABLE statuses)
+  list(GET statuses 0 status)
   file(WRITE ${WORK_DIR}/${CASE_NAME}.out "${out}")
   file(WRITE ${WORK_DIR}/${CASE_NAME}.err "${err}")
 
@@ -68,6 +87,14 @@ function(tool_case)
       set(ok FALSE)
     endif()
   endforeach()
+  if(DEFINED CASE_MAX_LINE_LENGTH)
+    math(EXPR too_long "${CASE_MAX_LINE_LENGTH} + 1")
+    string(REPEAT "[^\n]" ${too_long} pattern)
+    if("${out}" MATCHES "${pattern}")
+      fail(${CASE_NAME} "a line of standard output is longer than ${CASE_MAX_LINE_LENGTH}: ${CMAKE_MATCH_0}")
+      set(ok FALSE)
+    endif()
+  endif()
   foreach(pattern IN LISTS CASE_STDERR_MATCHES)
     if(NOT "${err}" MATCHES "${pattern}")
       fail(${CASE_NAME} "standard error does not match '${pattern}':\n${err}")

@@ -1,0 +1,82 @@
+#include "cli/check_context.h"
+
+namespace kvzdt::cli {
+namespace {
+
+constexpr const char* format_names[format_count] = {"AFRDFDD",  "AFRDFDE",  "AFRDFDN",
+                                                    "AFRDFWDX", "AFRDFWKX", "AFRDFMN",
+                                                    "AFRDFMY",  "AFRDFDT",  "AFRDFDWN"};
+
+int statement_line(const host::Catalog& catalog, int language) {
+  const auto found = catalog.language_lines.find(language);
+  return found != catalog.language_lines.end() ? found->second : 1;
+}
+
+}  // namespace
+
+CheckContext::CheckContext(const host::Catalog& catalog, int language, const CheckOptions& options,
+                           std::vector<Finding>* findings)
+    : catalog_(catalog),
+      language_(language),
+      options_(options),
+      findings_(findings),
+      language_line_(statement_line(catalog, language)) {}
+
+int CheckContext::record_message(int record) const {
+  return messages_per_language * language_ + first_record_message + record;
+}
+
+int CheckContext::word_message(int message) const {
+  return messages_per_language * language_ + first_word_message + message - 1;
+}
+
+int CheckContext::line_of(int number) const {
+  const host::CatalogMessage* message = find(number);
+  return message && message->line > 0 ? message->line : language_line_;
+}
+
+std::string CheckContext::where_record(int record) const {
+  std::string text = "language " + std::to_string(language_) + ", record " + std::to_string(record);
+  if (record < format_count) text += std::string(" (") + format_names[record] + ")";
+  return text + ": ";
+}
+
+std::string CheckContext::where_words(int message) const {
+  return "language " + std::to_string(language_) + ", word message " + std::to_string(message) +
+         ": ";
+}
+
+std::string CheckContext::where_language() const {
+  return "language " + std::to_string(language_) + ": ";
+}
+
+void CheckContext::add(int line, bool error, std::string text) {
+  findings_->push_back({line, error, std::move(text)});
+}
+
+std::string quoted(std::string_view text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xf];
+    }
+  }
+  return out + "\"";
+}
+
+std::string bytes(size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string widths_text(int first, int last) {
+  if (first == last) return "width " + std::to_string(first);
+  return "widths " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace kvzdt::cli

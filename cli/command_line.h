@@ -1,0 +1,54 @@
+// The command line before and around the parser: values that begin with '-'
+// (-.5, -inf) kept as values, a mistyped command named with the nearest one,
+// and help text that fits 80 columns.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvzdt::cli {
+
+// The arguments as the parser is to see them. Past the command's name, an
+// argument that begins with a single '-' is a value (the tool's only short
+// option is -h), and so is every argument after "--". Each stands in the
+// parser's list as a placeholder that cannot be taken for an option;
+// restore() gives the value back.
+class PreparedArguments {
+ public:
+  // `value_options` are the options that take the next argument as theirs.
+  PreparedArguments(int argc, char** argv, const std::vector<std::string>& commands,
+                    const std::vector<std::string>& value_options);
+
+  // The first word where a command belongs that names no command, if any.
+  const std::optional<std::string>& unknown_command() const { return unknown_command_; }
+  // For CLI::App::parse: the arguments in reverse order.
+  std::vector<std::string> reversed() const;
+  void restore(std::string* value) const;
+  void restore(std::vector<std::string>* values) const;
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<std::string> dashed_values_;
+  std::optional<std::string> unknown_command_;
+};
+
+// `unknown command "ren"` with the commands and the nearest one.
+std::string unknown_command_text(const std::string& word, const std::vector<std::string>& commands);
+
+// CLI11's layout with descriptions wrapped to 80 columns, "COMMAND" for
+// "SUBCOMMAND", and a usage line that shows that a command is required.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter();
+  std::string make_usage(const CLI::App* app, std::string name) const override;
+  std::string make_option(const CLI::Option* option, bool is_positional) const override;
+  std::string make_subcommand(const CLI::App* command) const override;
+};
+
+// Checks --highest-language's text: a whole number from -32768 to 32767,
+// said in words when it is not.
+CLI::Validator language_number();
+
+}  // namespace kvzdt::cli
