@@ -23,17 +23,21 @@ namespace kvzdt::cli {
 namespace {
 
 constexpr const char* fit_footer =
-    "Computes each format's minimum and default width and the break numbers of AFRDFWDX and\n"
-    "AFRDFWKX from the words, by the rules the shipped catalog's comments state; maximum\n"
-    "widths (raised only to hold the default), decimals, routine indices and leading modes\n"
-    "stay. A comment \"# fit: keep default, break 6\" on a record's line keeps those numbers\n"
-    "(minimum, maximum, default, break N, all).\n"
-    "Prints the reason for each changed number and a unified diff of the file; --write\n"
-    "rewrites the changed numbers in place and keeps every other byte.\n"
-    "The translator's loop: edit the words; kvzdt fit --write FILE; kvzdt check FILE;\n"
-    "kvzdt --catalog FILE show --widths VALUE.\n"
-    "Exit status: 0 nothing changes (with --write: every file fitted), 1 something would\n"
-    "change or cannot be fitted, 2 bad usage.";
+    "Computes each format's minimum and default width and the break numbers of\n"
+    "AFRDFWDX and AFRDFWKX from the words, by the rules the shipped catalog's\n"
+    "comments state; maximum widths (raised only to hold the default), decimals,\n"
+    "routine indices and leading modes stay. A comment \"# fit: keep default,\n"
+    "break 6\" on a record's line keeps those numbers (minimum, maximum, default,\n"
+    "break N, all). Prints the reason for each changed number and a unified diff\n"
+    "of the file; --write rewrites the changed numbers in place and keeps every\n"
+    "other byte.\n"
+    "\n"
+    "Examples:\n"
+    "  kvzdt fit my.cat > my.diff\n"
+    "  kvzdt fit --write my.cat && kvzdt check my.cat\n"
+    "\n"
+    "Exit status: 0 nothing changes (with --write: every file fitted), 1 something\n"
+    "would change or cannot be fitted, 2 bad usage.";
 
 bool read_file(const std::string& path, std::string* text, std::string* reason) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

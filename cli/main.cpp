@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
   } else if (fit_command->parsed()) {
     status = run_fit(host, fit);
   } else {
-    report("a command is required: render, show, list, check or fit (--help for more)");
+    std::string names;
+    for (const std::string& name : command_names) names += (names.empty() ? "" : ", ") + name;
+    report("a command is required: " + names + " (--help for more)");
   }
   finish_output();
   return status;

@@ -91,9 +91,9 @@ tool_case(NAME usage_format_syntax ARGS render AFRDFDE9x 1 EXIT 2
 tool_case(NAME usage_unknown_option ARGS render --bogus AFRDFDE9. 1 EXIT 2
   STDERR_MATCHES "kvzdt: .*--bogus")
 tool_case(NAME usage_no_command EXIT 2
-  STDERR_MATCHES "kvzdt: a command is required: render, show, list or check")
+  STDERR_MATCHES "kvzdt: a command is required: render, show, list, check, fit \\(--help for more\\)")
 tool_case(NAME usage_unknown_command ARGS --double-width ren 1 EXIT 2
-  STDERR_MATCHES "^kvzdt: unknown command \"ren\" \\(the commands: render, show, list, check\\); did you mean \"render\"\\?\n")
+  STDERR_MATCHES "^kvzdt: unknown command \"ren\" \\(the commands: render, show, list, check, fit\\); did you mean \"render\"\\?\n")
 tool_case(NAME usage_missing_value ARGS show EXIT 2
   STDERR_MATCHES "VALUE is required")
 tool_case(NAME usage_language_number ARGS --highest-language abc list EXIT 2
@@ -167,8 +167,9 @@ tool_case(NAME fit_shipped_double_width ARGS fit --double-width ../../catalogs/a
 tool_case(NAME fit_fixtures ARGS fit fixtures/fit_longer.cat fixtures/fit_shorter.cat
   EXIT 1 STDOUT fit_fixtures.txt STDERR_EMPTY)
 tool_case(NAME fit_usage ARGS fit EXIT 2 STDERR_MATCHES "CATALOG is required")
-tool_case(NAME fit_help ARGS fit --help
-  STDOUT_MATCHES "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default, break 6")
+tool_case(NAME fit_help MAX_LINE_LENGTH 80 ARGS fit --help
+  STDOUT_MATCHES "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default,"
+  "\nExamples:\n  kvzdt fit [^\n]*\n[^\n]*\n\nExit status: 0 nothing changes")
 
 # fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
 # for byte, check finds nothing, and a second fit has nothing to change.
