@@ -277,6 +277,9 @@ struct ReferenceHost::Impl {
   std::atomic<int> shared_calls[served_count] = {};
   const uint64_t generation;  // tells this host from an earlier one at the same address
   std::atomic<int> flag_violations{0};
+  // Off: the services serve without counting calls or checking use flags (a
+  // host that does only its services, for the tool and the lean benchmark).
+  bool bookkeeping = true;
   // The use flags are one byte per family for every thread alike: once two
   // threads call services, one thread's reset could hide another's flag, so
   // from then on the flags are no longer checked or reset.
@@ -418,8 +421,10 @@ inline ReferenceHost::Impl& enter(ServiceIndex which) {
     std::fprintf(stderr, "kvzdt host: a host service was called with no active host\n");
     std::abort();
   }
-  host->count_call(which);
-  host->check_use_flag(served[which].family);
+  if (host->bookkeeping) {
+    host->count_call(which);
+    host->check_use_flag(served[which].family);
+  }
   return *host;
 }
 
@@ -843,6 +848,10 @@ void ReferenceHost::reset_service_counts() {
   impl_->shared_by_threads.store(false);
   // Flags left set while threads shared the host must not pass the next check.
   for (uint8_t& flag : impl_->use_flags) std::atomic_ref<uint8_t>(flag).store(0);
+}
+
+void ReferenceHost::set_bookkeeping(bool on) {
+  impl_->bookkeeping = on;
 }
 
 double ReferenceHost::standard_missing_value() const {
