@@ -14,6 +14,55 @@ inline constexpr int32_t leading_shrink = 0;  // one byte less (also mode 3)
 inline constexpr int32_t leading_blank = 1;   // a blank in front
 inline constexpr int32_t leading_zero = 2;    // a '0' in front
 
+// Up to 32 bytes in two moves of the largest power of two not above the
+// count, the second ending on the last byte (the two may overlap): a field's
+// texts are short, and a byte loop costs a store per byte. Both moves read
+// before either writes, so source and destination may overlap too.
+template <int32_t size>
+inline void move_two_overlapping(const char* source, char* destination, int32_t count) {
+  char head[size], tail[size];
+  __builtin_memcpy(head, source, size);
+  __builtin_memcpy(tail, source + count - size, size);
+  __builtin_memcpy(destination, head, size);
+  __builtin_memcpy(destination + count - size, tail, size);
+}
+
+inline constexpr int32_t short_run = 32;
+
+// count bytes, 0 to short_run of them.
+inline void move_short(const char* source, char* destination, int32_t count) {
+  if (count >= 16) {
+    move_two_overlapping<16>(source, destination, count);
+  } else if (count >= 8) {
+    move_two_overlapping<8>(source, destination, count);
+  } else if (count >= 4) {
+    move_two_overlapping<4>(source, destination, count);
+  } else if (count >= 2) {
+    move_two_overlapping<2>(source, destination, count);
+  } else if (count == 1) {
+    destination[0] = source[0];
+  }
+}
+
+// count copies of byte, 0 to short_run of them, the same way.
+inline void fill_short(char* field, int32_t count, char byte) {
+  if (count >= 16) {
+    __builtin_memset(field, byte, 16);
+    __builtin_memset(field + count - 16, byte, 16);
+  } else if (count >= 8) {
+    __builtin_memset(field, byte, 8);
+    __builtin_memset(field + count - 8, byte, 8);
+  } else if (count >= 4) {
+    __builtin_memset(field, byte, 4);
+    __builtin_memset(field + count - 4, byte, 4);
+  } else if (count >= 2) {
+    __builtin_memset(field, byte, 2);
+    __builtin_memset(field + count - 2, byte, 2);
+  } else if (count == 1) {
+    field[0] = byte;
+  }
+}
+
 // value right-aligned in width bytes; '*' over the field and
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
@@ -33,6 +82,24 @@ inline int32_t truncate_to_int32(double value) {
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
 
+// "00" "01" ... "99": two digits per lookup.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+// The two digits of a value from 0 to 99 at out, by one load and one store.
+inline void put_digit_pair(char* out, int32_t value) {
+  __builtin_memcpy(out, digit_pairs + 2 * value, 2);
+}
+
 // put_number for a whole number in 2 places, the same bytes without the trip
 // through a double: a day, a month and a two-digit year are whole, and the
 // general writer's tests on the double cost more than the digits. Values
@@ -40,8 +107,7 @@ void put_number(char** cursor, double value, int32_t width, int32_t leading_mode
 inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leading_mode) {
   char* out = *cursor;
   if (value >= 10 && value <= 99) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+    put_digit_pair(out, value);
     *cursor = out + 2;
   } else if (value >= 0 && value <= 9) {
     const char digit = static_cast<char>('0' + value);
@@ -51,8 +117,12 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
       return;
     }
     // Mode 2 writes a '0' in front; every other mode a blank.
-    out[0] = leading_mode == leading_zero ? '0' : ' ';
-    out[1] = digit;
+    if (leading_mode == leading_zero) {
+      put_digit_pair(out, value);
+    } else {
+      out[0] = ' ';
+      out[1] = digit;
+    }
     *cursor = out + 2;
   } else {
     put_number(cursor, value, 2, leading_mode);
@@ -67,14 +137,11 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
   char* out = *cursor;
   if (year >= 1000 && year <= 9999) {
     const int32_t high = year / 100;
-    const int32_t low = year % 100;
-    out[0] = static_cast<char>('0' + high / 10);
-    out[1] = static_cast<char>('0' + high % 10);
-    out[2] = static_cast<char>('0' + low / 10);
-    out[3] = static_cast<char>('0' + low % 10);
+    put_digit_pair(out, high);
+    put_digit_pair(out + 2, year - 100 * high);
     *cursor = out + 4;
   } else if (year >= 10000) {
-    out[0] = out[1] = out[2] = out[3] = '*';
+    __builtin_memcpy(out, "****", 4);  // one four-byte store
     *cursor = out + 4;
   } else {
     put_number(cursor, year, 4, leading_mode);
@@ -89,8 +156,27 @@ void put_text(char** cursor, const char* text, int32_t length);
 // for the few bytes of a word costs less than move_bytes' general call.
 inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   char* out = *cursor;
-  for (int32_t i = 0; i < length; ++i) out[i] = text[i];
+  if (length <= short_run) {
+    move_short(text, out, length);
+  } else {
+    for (int32_t i = 0; i < length; ++i) out[i] = text[i];
+  }
   if (length > 0) *cursor = out + length;
+}
+
+// put_separate_text with the first byte as stored and every later one through
+// `lower`, a host's lower-case table (as stored when there is none): "MRT" and
+// "Mrt" both give "Mrt", "mrt" stays "mrt".
+inline void put_title_case_text(char** cursor, const char* text, int32_t length,
+                                const uint8_t* lower) {
+  if (length <= 0) return;
+  char* out = *cursor;
+  out[0] = text[0];
+  for (int32_t i = 1; i < length; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    out[i] = static_cast<char>(lower != nullptr ? lower[byte] : byte);
+  }
+  *cursor = out + length;
 }
 
 // source into a field of width bytes, blank-filled; a negative width -w means a
@@ -101,10 +187,26 @@ void copy_padded(const char* source, int32_t source_length, char* destination, i
 // 'l') or right ('R', 'r') edge; stores its length in *length when given.
 void justify_field(char* field, int32_t width, char mode, int32_t* length);
 
-// count bytes, correct for overlapping ranges.
-void move_bytes(const char* source, char* destination, int32_t count);
+// move_bytes and fill_bytes beyond short_run bytes.
+void move_long(const char* source, char* destination, int32_t count);
+void fill_long(char* field, int32_t count, char byte);
+
+// count bytes, correct for overlapping ranges (nothing for count <= 0).
+inline void move_bytes(const char* source, char* destination, int32_t count) {
+  if (count <= short_run) {
+    move_short(source, destination, count);
+  } else {
+    move_long(source, destination, count);
+  }
+}
 
 // count copies of byte at field (nothing for count <= 0).
-void fill_bytes(char* field, int32_t count, char byte);
+inline void fill_bytes(char* field, int32_t count, char byte) {
+  if (count <= short_run) {
+    fill_short(field, count, byte);
+  } else {
+    fill_long(field, count, byte);
+  }
+}
 
 }  // namespace kvzdt
