@@ -33,7 +33,7 @@ void restore_bytes(double* value, const value_bytes& kept) {
 
 }  // namespace
 
-word_view area_word(const language_area* area, int32_t index) {
+word_view area_word_checked(const language_area* area, int32_t index) {
   if (area == nullptr || index < 0 || index >= word_table_size) return {no_text, 0};
   const uint8_t* word = area->word_table[index];
   if (word == nullptr) return {no_text, 0};

@@ -16,7 +16,16 @@ struct word_view {
   const char* text;
   int32_t length;
 };
-word_view area_word(const language_area* area, int32_t index);
+word_view area_word_checked(const language_area* area, int32_t index);
+inline word_view area_word(const language_area* area, int32_t index) {
+  // A loaded word of a complete table needs no test of its entry.
+  if (area != nullptr && area->words_complete != 0 &&
+      static_cast<uint32_t>(index) < static_cast<uint32_t>(word_count)) {
+    const uint8_t* word = area->word_table[index];
+    return {reinterpret_cast<const char*>(word + 1), word[0]};
+  }
+  return area_word_checked(area, index);
+}
 
 // The first text byte of a word (read whatever its length, as the separator
 // and the short months are); a blank when the word has no text at all.

@@ -54,6 +54,10 @@ struct language_area {
   width_record width_records[width_record_count];    // records 0 to 11
   format_routine routine_table_copy[routine_count];  // written by request 2
   format_descriptor descriptors[format_count];       // written by request 1
+  // 1 when the loader set every entry of words 0 to word_count - 1: the
+  // routines then read a word without testing its entry for null.
+  uint8_t words_complete;
+  uint8_t spare_1503;
 };
 static_assert(offsetof(language_area, word_table) == 500);
 static_assert(offsetof(language_area, loaded_language) == 756);
@@ -62,6 +66,7 @@ static_assert(offsetof(language_area, wkx_breaks) == 768);
 static_assert(offsetof(language_area, width_records) == 782);
 static_assert(offsetof(language_area, routine_table_copy) == 976);
 static_assert(offsetof(language_area, descriptors) == 1016);
+static_assert(offsetof(language_area, words_complete) == 1502);
 static_assert(sizeof(language_area) == 1504);
 
 // What the module asks task_allocator for: the whole area.

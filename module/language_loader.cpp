@@ -205,13 +205,16 @@ bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
 // Every zero byte in the buffer becomes the length byte of the word after it.
 // The scan for a word's end never leaves the buffer; a word longer than 255
 // bytes gets length 255 and the next word still starts after its whole run.
-// Entries for which no byte is left in the buffer stay null (an empty word).
+// Entries for which no byte is left in the buffer stay null (an empty word);
+// words_complete says whether any did.
 void build_word_table(language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t start = 0;
+  area->words_complete = 1;
   for (int32_t word = 0; word < word_count; ++word) {
     if (start >= word_buffer_size) {
       area->word_table[word] = nullptr;
+      area->words_complete = 0;
       continue;
     }
     int32_t end = start + 1;
