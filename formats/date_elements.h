@@ -6,8 +6,12 @@
 
 #include <stdint.h>
 
+#include <utility>
+
+#include "field/field.h"
 #include "formats/format_call.h"
 #include "formats/protocol.h"
+#include "module/host_access.h"
 #include "module/language_area.h"
 
 namespace kvzdt {
@@ -27,6 +31,13 @@ inline constexpr layout_element element_full_month = -5;
 // Word 31 + weekday_index and word 24 + weekday_index, as stored.
 inline constexpr layout_element element_short_weekday = -6;
 inline constexpr layout_element element_full_weekday = -7;
+
+template <int32_t... at>
+using integer_sequence = std::integer_sequence<int32_t, at...>;
+template <int32_t count>
+constexpr auto make_integer_sequence() {
+  return std::make_integer_sequence<int32_t, count>();
+}
 
 inline constexpr int32_t longest_layout = 7;
 struct date_layout {
@@ -63,15 +74,135 @@ class work_text {
   int32_t length_ = 0;
 };
 
+// --- The straight writers -------------------------------------------------
+// Each layout of a routine's table becomes, at compile time, a writer of its
+// own: the length of every element is known before a byte is written (a
+// word's length byte, the day's places from the leading mode, the year's
+// four), so the blanks and then each element go once, straight into the
+// field. The values it cannot size that way go to work_text.
+
+// The values whose elements have the lengths below: every word set, a month
+// that names a word, a day of at most two digits and a year of at least four.
+inline bool straight_values(const date_fields& fields) {
+  return fields.area->words_complete != 0 && fields.date.month >= 1 && fields.date.month <= 12 &&
+         fields.date.day >= 0 && fields.date.day <= 99 && fields.date.year >= 1000;
+}
+
+// The word an element names, for the words' elements.
+template <layout_element element>
+inline word_view element_word(const date_fields& fields) {
+  if constexpr (element == element_short_month) {
+    return area_word(fields.area, word_short_month + fields.date.month - 1);
+  } else if constexpr (element == element_full_month) {
+    return area_word(fields.area, word_full_month + fields.date.month - 1);
+  } else if constexpr (element == element_short_weekday) {
+    return area_word(fields.area, word_short_weekday + fields.weekday);
+  } else if constexpr (element == element_full_weekday) {
+    return area_word(fields.area, word_full_weekday + fields.weekday);
+  } else {
+    return area_word(fields.area, element);
+  }
+}
+
+template <layout_element element>
+inline int32_t element_length(const date_fields& fields) {
+  if constexpr (element == element_day) {
+    const bool shrinks = fields.leading_mode == leading_shrink || fields.leading_mode == 3;
+    return fields.date.day <= 9 && shrinks ? 1 : 2;
+  } else if constexpr (element == element_year) {
+    return 4;
+  } else if constexpr (element == element_two_digit_year) {
+    return 2;
+  } else {
+    return element_word<element>(fields).length;
+  }
+}
+
+template <layout_element element>
+inline void write_element(const date_fields& fields, char** cursor) {
+  if constexpr (element == element_day) {
+    put_whole_in_two_places(cursor, fields.date.day, fields.leading_mode);
+  } else if constexpr (element == element_year) {
+    put_whole_year_in_four_places(cursor, fields.date.year, fields.leading_mode);
+  } else if constexpr (element == element_two_digit_year) {
+    put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
+  } else if constexpr (element == element_short_month) {
+    const word_view word = element_word<element>(fields);
+    put_title_case_text(cursor, word.text, word.length, host_lower_case_table());
+  } else {
+    const word_view word = element_word<element>(fields);
+    put_separate_text(cursor, word.text, word.length);
+  }
+}
+
+template <date_layout layout, int32_t... at>
+inline int32_t layout_length(const date_fields& fields, integer_sequence<at...>) {
+  return (element_length<layout.element[at]>(fields) + ... + 0);
+}
+
+template <date_layout layout, int32_t... at>
+inline void write_elements(const date_fields& fields, char* cursor, integer_sequence<at...>) {
+  (write_element<layout.element[at]>(fields, &cursor), ...);
+}
+
+// A layout rendered into the field: straight when its text fits both the
+// work area and the field, else through work_text (which cuts it).
+template <date_layout layout>
+void render_layout(format_call* call, const date_fields& fields) {
+  constexpr auto elements = make_integer_sequence<layout.count>();
+  if (straight_values(fields)) {
+    const int32_t length = layout_length<layout>(fields, elements);
+    const int32_t width = call->width;
+    if (length <= work_area_size && length <= width) {
+      fill_bytes(call->output, width - length, ' ');
+      write_elements<layout>(fields, call->output + (width - length), elements);
+      return;
+    }
+  }
+  work_text text;
+  text.add_layout(fields, layout);
+  text.place_in(call);
+}
+
+using layout_renderer = void (*)(format_call* call, const date_fields& fields);
+template <int32_t count>
+struct layout_renderers {
+  layout_renderer of_layout[count];  // layout n at n - 1
+};
+
+// The writers of a table of layouts, in its order.
+template <const auto& layouts, int32_t... at>
+constexpr layout_renderers<sizeof...(at)> renderers_of(integer_sequence<at...>) {
+  return {{&render_layout<layouts[at]>...}};
+}
+template <const auto& layouts>
+constexpr auto renderers_of() {
+  return renderers_of<layouts>(make_integer_sequence<sizeof(layouts) / sizeof(layouts[0])>());
+}
+
 // The layout (1 to count) whose widths hold `width`: layout n holds the
 // widths from bound n up to and excluding bound n + 1, the last one every
 // width from its bound up; the first in order that holds it wins. 0 when none
 // does. bounds[0] is the bound of layout 1.
-int32_t choose_layout(int32_t width, const int16_t* bounds, int32_t count);
+template <int32_t count>
+inline int32_t choose_layout(int32_t width, const int16_t* bounds) {
+  for (int32_t n = 1; n < count; ++n) {
+    if (width >= bounds[n - 1] && width < bounds[n]) return n;
+  }
+  return width >= bounds[count - 1] ? count : 0;
+}
 
-// Builds the layout that the field's width falls in (by `bounds`, one per
-// layout) and places it; an empty field when no layout holds the width.
+// Renders the layout that the field's width falls in (by `bounds`, one per
+// layout); an empty field when no layout holds the width.
+template <int32_t count>
 void render_layout_for_width(format_call* call, const date_fields& fields, const int16_t* bounds,
-                             const date_layout* layouts, int32_t layout_count);
+                             const layout_renderers<count>& renderers) {
+  const int32_t layout = choose_layout<count>(call->width, bounds);
+  if (layout != 0) {
+    renderers.of_layout[layout - 1](call, fields);
+  } else {
+    place_right(call, nullptr, 0);
+  }
+}
 
 }  // namespace kvzdt
