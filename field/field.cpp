@@ -45,12 +45,11 @@ bool is_blank(char byte) {
 }  // namespace
 
 // Beyond short_run bytes: four bytes at a time, then the rest (a byte loop
-// costs a store per byte). __builtin_memcpy of a constant 4 is
-// one move, never a call.
+// costs a store per byte).
 void fill_long(char* field, int32_t count, char byte) {
-  const uint32_t four = 0x01010101u * static_cast<uint8_t>(byte);
+  const auto four = chunk_of<4>(byte);
   int32_t i = 0;
-  for (; i + 4 <= count; i += 4) __builtin_memcpy(field + i, &four, 4);
+  for (; i + 4 <= count; i += 4) store_chunk<4>(field + i, four);
   for (; i < count; ++i) field[i] = byte;
 }
 
@@ -68,9 +67,7 @@ void move_long(const char* source, char* destination, int32_t count) {
     // already read.
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-      uint32_t four;
-      __builtin_memcpy(&four, source + i, 4);
-      __builtin_memcpy(destination + i, &four, 4);
+      store_chunk<4>(destination + i, load_chunk<4>(source + i));
     }
     for (; i < count; ++i) destination[i] = source[i];
   }

@@ -14,17 +14,65 @@ inline constexpr int32_t leading_shrink = 0;  // one byte less (also mode 3)
 inline constexpr int32_t leading_blank = 1;   // a blank in front
 inline constexpr int32_t leading_zero = 2;    // a '0' in front
 
+// Runs of 2, 4, 8 and 16 bytes moved as one unaligned load or store each.
+// Typed moves, not memcpy: inside the module memcpy and memset are its own
+// byte loops, which the optimiser may put in their place.
+template <int32_t size>
+struct chunk;
+template <>
+struct chunk<2> {
+  typedef uint16_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<4> {
+  typedef uint32_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<8> {
+  typedef uint64_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<16> {
+  typedef long long type __attribute__((vector_size(16), aligned(1), may_alias));
+};
+
+template <int32_t size>
+inline typename chunk<size>::type load_chunk(const char* from) {
+  return *reinterpret_cast<const typename chunk<size>::type*>(from);
+}
+template <int32_t size>
+inline void store_chunk(char* to, typename chunk<size>::type value) {
+  *reinterpret_cast<typename chunk<size>::type*>(to) = value;
+}
+
+// `size` copies of byte as one chunk.
+template <int32_t size>
+inline typename chunk<size>::type chunk_of(char byte) {
+  const uint64_t eight = 0x0101010101010101ull * static_cast<uint8_t>(byte);
+  if constexpr (size == 16) {
+    return typename chunk<16>::type{static_cast<long long>(eight), static_cast<long long>(eight)};
+  } else {
+    return static_cast<typename chunk<size>::type>(eight);
+  }
+}
+
 // Up to 32 bytes in two moves of the largest power of two not above the
 // count, the second ending on the last byte (the two may overlap): a field's
 // texts are short, and a byte loop costs a store per byte. Both moves read
 // before either writes, so source and destination may overlap too.
 template <int32_t size>
 inline void move_two_overlapping(const char* source, char* destination, int32_t count) {
-  char head[size], tail[size];
-  __builtin_memcpy(head, source, size);
-  __builtin_memcpy(tail, source + count - size, size);
-  __builtin_memcpy(destination, head, size);
-  __builtin_memcpy(destination + count - size, tail, size);
+  const auto head = load_chunk<size>(source);
+  const auto tail = load_chunk<size>(source + count - size);
+  store_chunk<size>(destination, head);
+  store_chunk<size>(destination + count - size, tail);
+}
+
+template <int32_t size>
+inline void fill_two_overlapping(char* field, int32_t count, char byte) {
+  const auto pattern = chunk_of<size>(byte);
+  store_chunk<size>(field, pattern);
+  store_chunk<size>(field + count - size, pattern);
 }
 
 inline constexpr int32_t short_run = 32;
@@ -47,17 +95,13 @@ inline void move_short(const char* source, char* destination, int32_t count) {
 // count copies of byte, 0 to short_run of them, the same way.
 inline void fill_short(char* field, int32_t count, char byte) {
   if (count >= 16) {
-    __builtin_memset(field, byte, 16);
-    __builtin_memset(field + count - 16, byte, 16);
+    fill_two_overlapping<16>(field, count, byte);
   } else if (count >= 8) {
-    __builtin_memset(field, byte, 8);
-    __builtin_memset(field + count - 8, byte, 8);
+    fill_two_overlapping<8>(field, count, byte);
   } else if (count >= 4) {
-    __builtin_memset(field, byte, 4);
-    __builtin_memset(field + count - 4, byte, 4);
+    fill_two_overlapping<4>(field, count, byte);
   } else if (count >= 2) {
-    __builtin_memset(field, byte, 2);
-    __builtin_memset(field + count - 2, byte, 2);
+    fill_two_overlapping<2>(field, count, byte);
   } else if (count == 1) {
     field[0] = byte;
   }
@@ -97,7 +141,7 @@ inline constexpr char digit_pairs[] =
 
 // The two digits of a value from 0 to 99 at out, by one load and one store.
 inline void put_digit_pair(char* out, int32_t value) {
-  __builtin_memcpy(out, digit_pairs + 2 * value, 2);
+  store_chunk<2>(out, load_chunk<2>(digit_pairs + 2 * value));
 }
 
 // put_number for a whole number in 2 places, the same bytes without the trip
@@ -141,7 +185,7 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
     put_digit_pair(out + 2, year - 100 * high);
     *cursor = out + 4;
   } else if (year >= 10000) {
-    __builtin_memcpy(out, "****", 4);  // one four-byte store
+    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
     put_number(cursor, year, 4, leading_mode);

@@ -136,7 +136,8 @@ int32_t hand_over_failed_conversion(format_call* call);
 // Exit form 2 (build, then place): text of length L right-aligned in the field,
 // cut on the right when L >= width. Writes nothing for width <= 0.
 void place_right_general(format_call* call, const char* text, int32_t length);
-inline void place_right(format_call* call, const char* text, int32_t length) {
+[[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
+                                               int32_t length) {
   // The common case inline: a short field with room to spare for the text.
   const int32_t width = call->width;
   if (length >= 0 && length < width && width <= short_run) {
