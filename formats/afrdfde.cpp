@@ -34,6 +34,27 @@ layout layout_for(int32_t d) {
 // dd W yyyy at its longest: a word has at most 255 bytes.
 constexpr int32_t longest_text = 2 + 255 + 4;
 
+// T at `out`: dd, W and the year piece.
+[[gnu::always_inline]] inline void write_text(const civil_date& date, word_view month,
+                                              year_piece year, char* out) {
+  put_whole_in_two_places(&out, date.day, leading_zero);
+  put_separate_text(&out, month.text, month.length);
+  if (year == year_piece::two_digits) {
+    put_whole_in_two_places(&out, two_digit_year(date.year), leading_zero);
+  } else if (year == year_piece::four_digits) {
+    put_whole_year_in_four_places(&out, date.year, leading_zero);
+  }
+}
+
+// True when T has exactly 2 + L + the year's places bytes, none of them a
+// blank at either end: a day of two digits and a year of two or four, and,
+// with no year, a month word that does not end in a blank.
+bool writes_in_place(const civil_date& date, word_view month, year_piece year) {
+  if (date.day < 0 || date.day > 99) return false;
+  if (year == year_piece::none) return month.length == 0 || month.text[month.length - 1] != ' ';
+  return date.year >= 1000;
+}
+
 }  // namespace
 
 int32_t render_afrdfde(format_call* call) {
@@ -47,18 +68,21 @@ int32_t render_afrdfde(format_call* call) {
   layout chosen = layout_for(call->width - month.length);
   if (!chosen.written) return status_ok;
 
+  const int32_t year_length = chosen.year == year_piece::four_digits  ? 4
+                              : chosen.year == year_piece::two_digits ? 2
+                                                                      : 0;
+  const int32_t length = 2 + month.length + year_length;
+  if (length <= call->width && writes_in_place(input.date, month, chosen.year)) {
+    // The field was blanked at entry, and T's first and last bytes are not
+    // blanks: T at the right edge is where justifying would put it.
+    write_text(input.date, month, chosen.year, call->output + (call->width - length));
+    return status_ok;
+  }
+
   // T is composed aside: with d below 2 it is longer than the field, which
   // then holds its first width bytes.
   char text[longest_text];
-  char* cursor = text;
-  put_whole_in_two_places(&cursor, input.date.day, leading_zero);
-  put_separate_text(&cursor, month.text, month.length);  // into the text composed aside
-  if (chosen.year == year_piece::two_digits) {
-    put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);
-  } else if (chosen.year == year_piece::four_digits) {
-    put_whole_year_in_four_places(&cursor, input.date.year, leading_zero);
-  }
-  int32_t length = static_cast<int32_t>(cursor - text);
+  write_text(input.date, month, chosen.year, text);
   move_bytes(text, call->output, length < call->width ? length : call->width);
 
   // The field was blanked at entry; the run of text goes to its right edge.
