@@ -138,9 +138,9 @@ int32_t hand_over_failed_conversion(format_call* call);
 void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
-  // The common case inline: a short field with room to spare for the text.
+  // The common case inline: a short field with room for the text.
   const int32_t width = call->width;
-  if (length >= 0 && length < width && width <= short_run) {
+  if (length >= 0 && length <= width && width <= short_run) {
     fill_short(call->output, width - length, ' ');
     move_short(text, call->output + (width - length), length);
     return;
