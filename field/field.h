@@ -115,9 +115,12 @@ int32_t int_to_field(int32_t value, char* field, int32_t width);
 // values beyond the 32-bit range saturate (callers never pass such values, but
 // a host-provided double must not make the conversion undefined).
 inline int32_t truncate_to_int32(double value) {
-  // Every value whose truncation fits converts directly: one pair of
-  // compares on the common path, which NaN fails too.
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  // The processor's conversion answers 0x80000000 for NaN and for every value
+  // beyond the range, so one compare sorts out the common path; that answer
+  // is also the truncation of -2^31 and of what lies above -2^31 - 1.
+  typedef double two_doubles __attribute__((vector_size(16)));
+  const int32_t whole = __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
+  if (whole != -2147483647 - 1) return whole;
   if (!(value == value)) return 0;
   return value > 0.0 ? 2147483647 : -2147483647 - 1;
 }

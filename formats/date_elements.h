@@ -88,38 +88,33 @@ inline bool straight_values(const date_fields& fields) {
          fields.date.day >= 0 && fields.date.day <= 99 && fields.date.year >= 1000;
 }
 
-// The word an element names, for the words' elements.
+// An element as a piece of text: a word's text and length (straight_values
+// holds, so every index names a set word), or only the places of a number.
 template <layout_element element>
-inline word_view element_word(const date_fields& fields) {
-  if constexpr (element == element_short_month) {
-    return area_word(fields.area, word_short_month + fields.date.month - 1);
-  } else if constexpr (element == element_full_month) {
-    return area_word(fields.area, word_full_month + fields.date.month - 1);
-  } else if constexpr (element == element_short_weekday) {
-    return area_word(fields.area, word_short_weekday + fields.weekday);
-  } else if constexpr (element == element_full_weekday) {
-    return area_word(fields.area, word_full_weekday + fields.weekday);
-  } else {
-    return area_word(fields.area, element);
-  }
-}
-
-template <layout_element element>
-inline int32_t element_length(const date_fields& fields) {
+inline word_view element_piece(const date_fields& fields) {
+  const language_area* area = fields.area;
   if constexpr (element == element_day) {
     const bool shrinks = fields.leading_mode == leading_shrink || fields.leading_mode == 3;
-    return fields.date.day <= 9 && shrinks ? 1 : 2;
+    return {nullptr, fields.date.day <= 9 && shrinks ? 1 : 2};
   } else if constexpr (element == element_year) {
-    return 4;
+    return {nullptr, 4};
   } else if constexpr (element == element_two_digit_year) {
-    return 2;
+    return {nullptr, 2};
+  } else if constexpr (element == element_short_month) {
+    return loaded_word(area, word_short_month + fields.date.month - 1);
+  } else if constexpr (element == element_full_month) {
+    return loaded_word(area, word_full_month + fields.date.month - 1);
+  } else if constexpr (element == element_short_weekday) {
+    return loaded_word(area, word_short_weekday + fields.weekday);
+  } else if constexpr (element == element_full_weekday) {
+    return loaded_word(area, word_full_weekday + fields.weekday);
   } else {
-    return element_word<element>(fields).length;
+    return loaded_word(area, element);
   }
 }
 
 template <layout_element element>
-inline void write_element(const date_fields& fields, char** cursor) {
+inline void write_element(const date_fields& fields, const word_view& piece, char** cursor) {
   if constexpr (element == element_day) {
     put_whole_in_two_places(cursor, fields.date.day, fields.leading_mode);
   } else if constexpr (element == element_year) {
@@ -127,37 +122,33 @@ inline void write_element(const date_fields& fields, char** cursor) {
   } else if constexpr (element == element_two_digit_year) {
     put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
   } else if constexpr (element == element_short_month) {
-    const word_view word = element_word<element>(fields);
-    put_title_case_text(cursor, word.text, word.length, host_lower_case_table());
+    put_title_case_text(cursor, piece.text, piece.length, host_lower_case_table());
   } else {
-    const word_view word = element_word<element>(fields);
-    put_separate_text(cursor, word.text, word.length);
+    put_separate_text(cursor, piece.text, piece.length);
   }
 }
 
+// The layout's pieces, their total length, and their writing: each element
+// is looked up once.
 template <date_layout layout, int32_t... at>
-inline int32_t layout_length(const date_fields& fields, integer_sequence<at...>) {
-  return (element_length<layout.element[at]>(fields) + ... + 0);
-}
-
-template <date_layout layout, int32_t... at>
-inline void write_elements(const date_fields& fields, char* cursor, integer_sequence<at...>) {
-  (write_element<layout.element[at]>(fields, &cursor), ...);
+inline bool render_straight(format_call* call, const date_fields& fields, integer_sequence<at...>) {
+  const word_view pieces[] = {element_piece<layout.element[at]>(fields)...};
+  const int32_t length = (pieces[at].length + ... + 0);
+  const int32_t width = call->width;
+  if (length > work_area_size || length > width) return false;
+  fill_bytes(call->output, width - length, ' ');
+  char* cursor = call->output + (width - length);
+  (write_element<layout.element[at]>(fields, pieces[at], &cursor), ...);
+  return true;
 }
 
 // A layout rendered into the field: straight when its text fits both the
 // work area and the field, else through work_text (which cuts it).
 template <date_layout layout>
 void render_layout(format_call* call, const date_fields& fields) {
-  constexpr auto elements = make_integer_sequence<layout.count>();
-  if (straight_values(fields)) {
-    const int32_t length = layout_length<layout>(fields, elements);
-    const int32_t width = call->width;
-    if (length <= work_area_size && length <= width) {
-      fill_bytes(call->output, width - length, ' ');
-      write_elements<layout>(fields, call->output + (width - length), elements);
-      return;
-    }
+  if (straight_values(fields) &&
+      render_straight<layout>(call, fields, make_integer_sequence<layout.count>())) {
+    return;
   }
   work_text text;
   text.add_layout(fields, layout);

@@ -20,12 +20,18 @@ struct word_view {
   int32_t length;
 };
 word_view area_word_checked(const language_area* area, int32_t index);
+
+// Word `index` (below word_count) of an area whose words_complete is set.
+inline word_view loaded_word(const language_area* area, int32_t index) {
+  const uint8_t* word = area->word_table[index];
+  return {reinterpret_cast<const char*>(word + 1), word[0]};
+}
+
 inline word_view area_word(const language_area* area, int32_t index) {
   // A loaded word of a complete table needs no test of its entry.
   if (area != nullptr && area->words_complete != 0 &&
       static_cast<uint32_t>(index) < static_cast<uint32_t>(word_count)) {
-    const uint8_t* word = area->word_table[index];
-    return {reinterpret_cast<const char*>(word + 1), word[0]};
+    return loaded_word(area, index);
   }
   return area_word_checked(area, index);
 }
