@@ -177,6 +177,7 @@ constexpr auto renderers_of() {
 // does. bounds[0] is the bound of layout 1.
 template <int32_t count>
 inline int32_t choose_layout(int32_t width, const int16_t* bounds) {
+#pragma GCC unroll 8
   for (int32_t n = 1; n < count; ++n) {
     if (width >= bounds[n - 1] && width < bounds[n]) return n;
   }
