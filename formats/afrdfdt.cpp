@@ -377,7 +377,7 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
 // *decimals asked; *decimals becomes the number shown. Hours alone, hours and
 // minutes, or the full time with its decimals, capped so that the text stays
 // within 80 bytes.
-int64_t time_part_width(int64_t w, int64_t p, int64_t* decimals) {
+int32_t time_part_width(int32_t w, int32_t p, int32_t* decimals) {
   if (w < p + hours_minutes_width) {
     *decimals = 0;
     return hours_width;
@@ -386,8 +386,10 @@ int64_t time_part_width(int64_t w, int64_t p, int64_t* decimals) {
     *decimals = 0;
     return hours_minutes_width;
   }
-  int64_t d = *decimals;
-  int64_t t = full_time_width + d + (d >= 1 ? 1 : 0);
+  // More than text_limit decimals pass the cap as surely as text_limit do,
+  // and the sum below stays small.
+  int32_t d = *decimals < text_limit ? *decimals : text_limit;
+  int32_t t = full_time_width + d + (d >= 1 ? 1 : 0);
   if (t > text_limit - p) {
     d = decimals_limit - p;
     if (d < 0) d = 0;
@@ -414,31 +416,31 @@ int32_t render_afrdfdt(format_call* call) {
   int32_t status;
   if (!convert_date(call, day, &date, &status)) return status;
 
-  // Widths and decimals are compared in 64 bits: the caller's numbers may be
-  // anything.
-  const int64_t w = call->width;
-  const int64_t l = area_word(area, word_short_month + date.month - 1).length;
-  int64_t d = call->decimals > 0 ? call->decimals : 0;
-  if (d >= 1 && w - d < l + decimals_room) {
-    d = w - l - decimals_room;
-    if (d < 0) d = 0;
+  // The caller's width and decimals may be anything: w - d is compared in 64
+  // bits, and from then on every difference and sum fits in 32 (d stays
+  // below w - L - 13, or is 0).
+  const int32_t w = call->width;
+  const int32_t l = area_word(area, word_short_month + date.month - 1).length;
+  int32_t d = call->decimals > 0 ? call->decimals : 0;
+  if (d >= 1 && int64_t{w} - d < l + decimals_room) {
+    d = w > l + decimals_room ? w - l - decimals_room : 0;
   }
-  const int64_t date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
+  const int32_t date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
                                  ? l + long_date_extra
                                  : l + short_date_extra;
 
   char composed[composed_size];
-  render_date_part(call, area, day, static_cast<int32_t>(date_width), composed);
-  int64_t p = date_width;
+  render_date_part(call, area, day, date_width, composed);
+  int32_t p = date_width;
   // Up to L + 6 the field shows the date part alone.
   if (w > l + long_date_extra) {
     composed[p++] = ':';
-    const int64_t t = time_part_width(w, p, &d);
-    compose_time_part(x, static_cast<int32_t>(t), static_cast<int32_t>(d), composed + p);
+    const int32_t t = time_part_width(w, p, &d);
+    compose_time_part(x, t, d, composed + p);
     p += t;
   }
 
-  place_right(call, composed, static_cast<int32_t>(p));
+  place_right(call, composed, p);
   return status_ok;
 }
 
