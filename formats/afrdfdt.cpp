@@ -4,6 +4,7 @@
 // (hours, minutes, seconds and their decimals, as far as the width allows) is
 // rounded to what it shows, with its own carries into minutes and hours.
 #include "field/field.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
 #include "module/host_access.h"
@@ -82,15 +83,6 @@ constexpr double seconds_per_day = 86400.0;
 constexpr double seconds_per_hour = 3600.0;
 constexpr double seconds_per_minute = 60.0;
 constexpr double hours_per_day = 24.0;
-constexpr int32_t short_date_extra = 4;  // dd W yy
-constexpr int32_t long_date_extra = 6;   // dd W yyyy
-constexpr int32_t decimals_room = 14;    // L + 14: the first width that shows seconds with decimals
-constexpr int32_t long_date_room = 16;   // L + 16: DATE6 with hh:mm:ss
-constexpr int32_t hours_width = 2;
-constexpr int32_t hours_minutes_width = 5;
-constexpr int32_t full_time_width = 8;
-constexpr int32_t text_limit = 80;
-constexpr int32_t decimals_limit = 71;  // the cap: at most 71 - p decimals
 constexpr int32_t largest_rounding_decimals = 30;
 constexpr double largest_hours = 2147483647.0;
 
@@ -98,7 +90,7 @@ constexpr double largest_hours = 2147483647.0;
 // the four-digit year), the colon and a time part without decimals: beyond 71
 // bytes before the time, the cap leaves it no decimals.
 constexpr int32_t composed_size = 255 + long_date_extra + 1 + full_time_width;
-constexpr int32_t time_text_size = 80;
+constexpr int32_t time_text_size = text_limit;
 
 // A call block as the module builds it: zero but for what is set after.
 format_call built_call() {
@@ -373,32 +365,6 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
   if (part[0] == ' ') part[0] = '0';
 }
 
-// The time part's width in a field of w bytes whose time starts at p, for
-// *decimals asked; *decimals becomes the number shown. Hours alone, hours and
-// minutes, or the full time with its decimals, capped so that the text stays
-// within 80 bytes.
-int32_t time_part_width(int32_t w, int32_t p, int32_t* decimals) {
-  if (w < p + hours_minutes_width) {
-    *decimals = 0;
-    return hours_width;
-  }
-  if (w < p + full_time_width) {
-    *decimals = 0;
-    return hours_minutes_width;
-  }
-  // More than text_limit decimals pass the cap as surely as text_limit do,
-  // and the sum below stays small.
-  int32_t d = *decimals < text_limit ? *decimals : text_limit;
-  int32_t t = full_time_width + d + (d >= 1 ? 1 : 0);
-  if (t > text_limit - p) {
-    d = decimals_limit - p;
-    if (d < 0) d = 0;
-    t = full_time_width + d + (d >= 1 ? 1 : 0);
-  }
-  *decimals = d;
-  return t;
-}
-
 }  // namespace
 
 int32_t render_afrdfdt(format_call* call) {
@@ -416,28 +382,16 @@ int32_t render_afrdfdt(format_call* call) {
   int32_t status;
   if (!convert_date(call, day, &date, &status)) return status;
 
-  // The caller's width and decimals may be anything: w - d is compared in 64
-  // bits, and from then on every difference and sum fits in 32 (d stays
-  // below w - L - 13, or is 0).
-  const int32_t w = call->width;
   const int32_t l = area_word(area, word_short_month + date.month - 1).length;
-  int32_t d = call->decimals > 0 ? call->decimals : 0;
-  if (d >= 1 && int64_t{w} - d < l + decimals_room) {
-    d = w > l + decimals_room ? w - l - decimals_room : 0;
-  }
-  const int32_t date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
-                                 ? l + long_date_extra
-                                 : l + short_date_extra;
+  const datetime_widths widths = datetime_widths_for(call->width, l, call->decimals);
 
   char composed[composed_size];
-  render_date_part(call, area, day, date_width, composed);
-  int32_t p = date_width;
-  // Up to L + 6 the field shows the date part alone.
-  if (w > l + long_date_extra) {
+  render_date_part(call, area, day, widths.date_width, composed);
+  int32_t p = widths.date_width;
+  if (widths.has_time) {
     composed[p++] = ':';
-    const int32_t t = time_part_width(w, p, &d);
-    compose_time_part(x, t, d, composed + p);
-    p += t;
+    compose_time_part(x, widths.time_width, widths.decimals, composed + p);
+    p += widths.time_width;
   }
 
   place_right(call, composed, p);

@@ -6,6 +6,7 @@
 //   r = 2    W, yy
 //   r < 2    the first width bytes of W, yy (the text is longer than the field)
 #include "field/field.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
 #include "module/language_area.h"
@@ -35,7 +36,7 @@ int32_t render_afrdfmy(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
   word_view month = area_word(input.area, word_short_month + input.date.month - 1);
-  bool four_digits = call->width >= month.length + 4;
+  const bool four_digits = month_year_has_four_digits(call->width, month.length);
 
   // With a year of four digits or more the text's length is known before a
   // byte is written: the blanks, W and the year go straight into the field.

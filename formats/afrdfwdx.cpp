@@ -9,15 +9,7 @@
 namespace kvzdt {
 namespace {
 
-// Layouts 1 to 4.
-constexpr date_layout wdx_layouts[] = {
-    {1, {element_short_month}},
-    {1, {element_full_month}},
-    {5,
-     {element_day, word_day_short_month, element_short_month, word_short_month_year, element_year}},
-    {5, {element_day, word_day_full_month, element_full_month, word_full_month_year, element_year}},
-};
-constexpr auto wdx_renderers = renderers_of<wdx_layouts>();
+constexpr auto wdx_renderers = renderers_of<month_name_layouts>();
 
 }  // namespace
 

@@ -9,24 +9,7 @@
 namespace kvzdt {
 namespace {
 
-// Layouts 1 to 6.
-constexpr date_layout wkx_layouts[] = {
-    {1, {element_short_weekday}},
-    {1, {element_full_weekday}},
-    {7,
-     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_two_digit_year}},
-    {7,
-     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_year}},
-    {7,
-     {element_full_weekday, word_after_full_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_year}},
-    {7,
-     {element_full_weekday, word_after_full_weekday, element_day, word_day_full_month,
-      element_full_month, word_full_month_year, element_year}},
-};
-constexpr auto wkx_renderers = renderers_of<wkx_layouts>();
+constexpr auto wkx_renderers = renderers_of<weekday_layouts>();
 
 }  // namespace
 

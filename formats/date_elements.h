@@ -1,6 +1,6 @@
 // What the two word-and-number date routines (AFRDFWDX and AFRDFWKX) share:
-// the elements their layouts are made of, the text they build in an 80-byte
-// work area, the choice of layout by the catalog's break numbers, and the
+// the writers of their layouts (the tables are in formats/layout_tables.h),
+// the text they build in an 80-byte work area for the rare values, and the
 // placing of the text in the field.
 #pragma once
 
@@ -10,27 +10,12 @@
 
 #include "field/field.h"
 #include "formats/format_call.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
 
 namespace kvzdt {
-
-// One element of a layout. A code of 0 or more is a word of the area written
-// as stored (the joining words); the negative codes are the elements whose
-// word or number depends on the date.
-using layout_element = int8_t;
-// The day, in 2 places, and the year, in 4, with break number 0's leading mode.
-inline constexpr layout_element element_day = -1;
-inline constexpr layout_element element_year = -2;
-// The year modulo 100, always two digits.
-inline constexpr layout_element element_two_digit_year = -3;
-// Word 11 + m in title case, and word m - 1 as stored.
-inline constexpr layout_element element_short_month = -4;
-inline constexpr layout_element element_full_month = -5;
-// Word 31 + weekday_index and word 24 + weekday_index, as stored.
-inline constexpr layout_element element_short_weekday = -6;
-inline constexpr layout_element element_full_weekday = -7;
 
 template <int32_t... at>
 using integer_sequence = std::integer_sequence<int32_t, at...>;
@@ -38,12 +23,6 @@ template <int32_t count>
 constexpr auto make_integer_sequence() {
   return std::make_integer_sequence<int32_t, count>();
 }
-
-inline constexpr int32_t longest_layout = 7;
-struct date_layout {
-  int32_t count;
-  layout_element element[longest_layout];
-};
 
 // What the elements are written from.
 struct date_fields {
@@ -56,7 +35,6 @@ struct date_fields {
 // The text of a layout, built left to right. An element that would run past
 // the work area is cut where the area ends: a text longer than the area keeps
 // its first work_area_size bytes, and nothing is written beyond them.
-inline constexpr int32_t work_area_size = 80;
 class work_text {
  public:
   void add(const date_fields& fields, layout_element element);
@@ -169,19 +147,6 @@ constexpr layout_renderers<sizeof...(at)> renderers_of(integer_sequence<at...>) 
 template <const auto& layouts>
 constexpr auto renderers_of() {
   return renderers_of<layouts>(make_integer_sequence<sizeof(layouts) / sizeof(layouts[0])>());
-}
-
-// The layout (1 to count) whose widths hold `width`: layout n holds the
-// widths from bound n up to and excluding bound n + 1, the last one every
-// width from its bound up; the first in order that holds it wins. 0 when none
-// does. bounds[0] is the bound of layout 1.
-template <int32_t count>
-inline int32_t choose_layout(int32_t width, const int16_t* bounds) {
-#pragma GCC unroll 8
-  for (int32_t n = 1; n < count; ++n) {
-    if (width >= bounds[n - 1] && width < bounds[n]) return n;
-  }
-  return width >= bounds[count - 1] ? count : 0;
 }
 
 // Renders the layout that the field's width falls in (by `bounds`, one per
