@@ -9,7 +9,6 @@
 #include "formats/routines.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
-#include "module/registration.h"
 
 namespace kvzdt {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "field/field.h"
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "module/host_access.h"

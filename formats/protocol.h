@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "field/field.h"
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
 #include "module/language_loader.h"

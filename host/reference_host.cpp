@@ -31,7 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "host/calendar.h"
 
 #if defined(__i386__)

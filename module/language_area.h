@@ -1,14 +1,19 @@
 // The per-task language state: the language_anchor a task's blocks lead to and
-// this module's language_area in its slot 11. The area is private to the module
-// (the host reads only the format descriptors inside it); its fields lie in the
-// order below, each at its natural alignment (two bytes of padding keep the
-// routine table copy on a 4-byte boundary), 1504 bytes in all.
+// this module's language_area in its slot 11. Only the module writes the area.
+// A host reads the format descriptors inside it; the host side of this project
+// (the tool, the tests, the benchmarks, the fuzzers) may read the rest too, as
+// a stated layout in the task's own blocks: the tool's session reads the
+// routine table copy to learn which routine each format was handed (the
+// answer to request 2 gives only the entries), and the catalog check and the
+// tests use the word indices and limits below. The fields lie in the order
+// below, each at its natural alignment (two bytes of padding keep the routine
+// table copy on a 4-byte boundary), 1504 bytes in all.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "module/records.h"
 
 namespace kvzdt {
