@@ -19,7 +19,10 @@ int32_t render_dotted_date(format_call* call) {
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
-  char text[longest_text];
+  // At most longest_text bytes are written; the buffer spans short_run so that
+  // every branch of the short moves that place it reads inside it.
+  static_assert(longest_text <= short_run);
+  char text[short_run];
   char* cursor = text;
   put_whole_in_two_places(&cursor, input.date.day, leading_shrink);  // d
   *cursor++ = '.';
