@@ -10,8 +10,8 @@
 //   --kvzdt_quick              the count sweep only to 1e4 values (for CI)
 //   --kvzdt_skip_checks        no byte or allocation check (for profiling)
 //   --kvzdt_samples            print each renderer's text for two values and stop
-//   --kvzdt_count=RENDERER     run RENDERER (module, direct, snprintf, strftime_l,
-//                              icu) over every case for callgrind and stop
+//   --kvzdt_count=RENDERER     run RENDERER (module, lean, direct, snprintf,
+//                              strftime_l, icu) over every case for callgrind and stop
 //   --kvzdt_count_values=N     values per case in that run (default 20000)
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -86,6 +86,19 @@ std::vector<case_renderers> make_renderers(module_path& path) {
   }
   return all;
 }
+
+// The lean host: the reference host serving without its per-call bookkeeping
+// (call counting, use-flag checks), as a host that does only its services.
+class lean_host {
+ public:
+  explicit lean_host(host::ReferenceHost& host) : host_(host) { host_.set_bookkeeping(false); }
+  ~lean_host() { host_.set_bookkeeping(true); }
+  lean_host(const lean_host&) = delete;
+  lean_host& operator=(const lean_host&) = delete;
+
+ private:
+  host::ReferenceHost& host_;
+};
 
 // A renderer by its name, or an empty function when this one is unavailable.
 std::function<void(double, char*)> renderer_named(const std::string& name, case_renderers& r) {
@@ -278,8 +291,10 @@ int count_instructions(module_path& path, std::vector<case_renderers>& all,
     const std::string name = renderer + " " + r.c->name;
     const value_kind kind = r.c->kind;
     path.routine_for(*r.c);
-    if (renderer == "module") {
+    if (renderer == "module" || renderer == "lean") {
       module_column* column = r.module.get();
+      std::unique_ptr<lean_host> lean;
+      if (renderer == "lean") lean = std::make_unique<lean_host>(path.host_for(*r.c));
       count_one(
           name, [column](double v, char* f) { column->render(v, f); }, kind, values);
     } else if (renderer == "direct") {
@@ -322,6 +337,12 @@ void register_benchmarks(module_path& path, const options& o) {
 
     benchmark::RegisterBenchmark(("module/" + name).c_str(), [p, cp](benchmark::State& state) {
       module_column column(p->routine_for(*cp), cp->width, cp->decimals, field_room);
+      sweep_values(state, cp->kind, full_range,
+                   [&column](double v, char* f) { column.render(v, f); });
+    });
+    benchmark::RegisterBenchmark(("lean/" + name).c_str(), [p, cp](benchmark::State& state) {
+      module_column column(p->routine_for(*cp), cp->width, cp->decimals, field_room);
+      lean_host lean(p->host_for(*cp));
       sweep_values(state, cp->kind, full_range,
                    [&column](double v, char* f) { column.render(v, f); });
     });

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Instructions per value for every case and renderer, counted by callgrind
+# Instructions per value for every case and renderer (lean: the module beside
+# the reference host without its per-call bookkeeping), counted by callgrind
 # over a fixed number of renders (the same sweep of values as the timed runs),
 # so the numbers stay the same on a busy machine. Prints a Markdown table.
 #
@@ -31,7 +32,7 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-renderers="module direct snprintf strftime_l icu"
+renderers="module lean direct snprintf strftime_l icu"
 [ "$steps" = 1 ] && renderers="module"
 for r in $renderers; do
   valgrind --tool=callgrind --callgrind-out-file="$work/cg.$r.%p" \

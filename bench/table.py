@@ -64,17 +64,20 @@ def main():
     times, per_value = load_times(reports)
     counts = load_instructions(tsv[0] if tsv else None)
 
-    print("| case | width | module ns | direct ns | strftime_l ns | ICU ns | snprintf ns "
-          "| module / direct | strftime_l / module | ICU / module | snprintf / module "
-          "| module instr | direct instr |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| case | width | module ns | lean host ns | direct ns | strftime_l ns | ICU ns "
+          "| snprintf ns | module / direct | lean / direct | strftime_l / module "
+          "| ICU / module | snprintf / module | module instr | lean instr | direct instr |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for c in CASES:
-        t = {r: times.get(f"{r}/{c}") for r in ("module", "direct", "strftime_l", "icu", "snprintf")}
-        print(f"| {c} | {WIDTHS[c]} | {fmt(t['module'])} | {fmt(t['direct'])} | "
+        t = {r: times.get(f"{r}/{c}")
+             for r in ("module", "lean", "direct", "strftime_l", "icu", "snprintf")}
+        print(f"| {c} | {WIDTHS[c]} | {fmt(t['module'])} | {fmt(t['lean'])} | {fmt(t['direct'])} | "
               f"{fmt(t['strftime_l'])} | {fmt(t['icu'])} | {fmt(t['snprintf'])} | "
-              f"{ratio(t['module'], t['direct'])} | {ratio(t['strftime_l'], t['module'])} | "
+              f"{ratio(t['module'], t['direct'])} | {ratio(t['lean'], t['direct'])} | "
+              f"{ratio(t['strftime_l'], t['module'])} | "
               f"{ratio(t['icu'], t['module'])} | {ratio(t['snprintf'], t['module'])} | "
-              f"{counts.get(('module', c), '-')} | {counts.get(('direct', c), '-')} |")
+              f"{counts.get(('module', c), '-')} | {counts.get(('lean', c), '-')} | "
+              f"{counts.get(('direct', c), '-')} |")
 
     bands = defaultdict(dict)
     widths = defaultdict(dict)

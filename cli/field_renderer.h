@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 
 namespace kvzdt::cli {
 

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "formats/layout_tables.h"
 #include "module/language_area.h"
 
 namespace kvzdt::cli {
 namespace {
 
-// The example values: a two-digit day, the year 2004, the time 10:20:30.
+// The example values: a two-digit day and month, the year 2004, the time 10:20:30.
 constexpr const char* example_day = "25";
 constexpr const char* example_year = "2004";
 constexpr const char* example_short_year = "04";
+constexpr const char* example_month = "03";
 
 using Kind = Outcome::Kind;
 
@@ -62,77 +64,110 @@ Outcome no_layout(Kind kind) {
   return outcome;
 }
 
-// The layout of the break-number routines that holds the width: n for
-// breaks[n] <= width < breaks[n + 1], the last from its break on; 0 for none.
-int layout_by_breaks(const int16_t* breaks, int layouts, int width) {
-  for (int n = 1; n < layouts; ++n) {
-    if (breaks[n] <= width && width < breaks[n + 1]) return n;
+// What an element of a word-and-number layout contributes at its longest,
+// and what it is called in a layout's name (empty for the joining words).
+std::string element_text(const LanguageWords& language, layout_element element) {
+  switch (element) {
+    case element_day:
+      return example_day;
+    case element_year:
+      return example_year;
+    case element_two_digit_year:
+      return example_short_year;
+    case element_short_month:
+      return title_case(longest(language, word_short_month, 12));
+    case element_full_month:
+      return longest(language, word_full_month, 12);
+    case element_short_weekday:
+      return longest(language, word_short_weekday, 7);
+    case element_full_weekday:
+      return longest(language, word_full_weekday, 7);
+    default:
+      return word(language, element);
   }
-  return width >= breaks[layouts] ? layouts : 0;
 }
 
-std::vector<Outcome> month_name_layouts(const LanguageWords& language) {
-  const std::string short_month = title_case(longest(language, word_short_month, 12));
-  const std::string& full_month = longest(language, word_full_month, 12);
-  return {
-      layout_entry(short_month, "layout 1 (short month)", false),
-      layout_entry(full_month, "layout 2 (full month)", false),
-      layout_entry(example_day + word(language, word_day_short_month) + short_month +
-                       word(language, word_short_month_year) + example_year,
-                   "layout 3 (day, short month, year)", false),
-      layout_entry(example_day + word(language, word_day_full_month) + full_month +
-                       word(language, word_full_month_year) + example_year,
-                   "layout 4 (day, full month, year)", true),
-  };
+const char* element_name(layout_element element) {
+  switch (element) {
+    case element_day:
+      return "day";
+    case element_year:
+      return "year";
+    case element_two_digit_year:
+      return "two-digit year";
+    case element_short_month:
+      return "short month";
+    case element_full_month:
+      return "full month";
+    case element_short_weekday:
+      return "short weekday";
+    case element_full_weekday:
+      return "full weekday";
+    default:
+      return "";
+  }
 }
 
-std::vector<Outcome> weekday_layouts(const LanguageWords& language) {
-  const std::string& short_weekday = longest(language, word_short_weekday, 7);
-  const std::string& full_weekday = longest(language, word_full_weekday, 7);
-  const std::string short_month = title_case(longest(language, word_short_month, 12));
-  const std::string& full_month = longest(language, word_full_month, 12);
-  const std::string day_short_month = example_day + word(language, word_day_short_month) +
-                                      short_month + word(language, word_short_month_year);
-  return {
-      layout_entry(short_weekday, "layout 1 (short weekday)", false),
-      layout_entry(full_weekday, "layout 2 (full weekday)", false),
-      layout_entry(short_weekday + word(language, word_after_short_weekday) + day_short_month +
-                       example_short_year,
-                   "layout 3 (short weekday, day, short month, two-digit year)", false),
-      layout_entry(
-          short_weekday + word(language, word_after_short_weekday) + day_short_month + example_year,
-          "layout 4 (short weekday, day, short month, year)", false),
-      layout_entry(
-          full_weekday + word(language, word_after_full_weekday) + day_short_month + example_year,
-          "layout 5 (full weekday, day, short month, year)", false),
-      layout_entry(full_weekday + word(language, word_after_full_weekday) + example_day +
-                       word(language, word_day_full_month) + full_month +
-                       word(language, word_full_month_year) + example_year,
-                   "layout 6 (full weekday, day, full month, year)", true),
-  };
+// The routine's table of layouts as texts, e.g. "layout 3 (day, short month,
+// year)"; the last layout is the fullest.
+template <size_t count>
+std::vector<Outcome> element_layouts(const date_layout (&layouts)[count],
+                                     const LanguageWords& language) {
+  std::vector<Outcome> outcomes;
+  for (size_t n = 0; n < count; ++n) {
+    std::string text, names;
+    for (int32_t i = 0; i < layouts[n].count; ++i) {
+      const layout_element element = layouts[n].element[i];
+      text += element_text(language, element);
+      const std::string name = element_name(element);
+      if (!name.empty()) names += (names.empty() ? "" : ", ") + name;
+    }
+    outcomes.push_back(
+        layout_entry(text, "layout " + std::to_string(n + 1) + " (" + names + ")", n + 1 == count));
+  }
+  return outcomes;
 }
 
 // A layout of the break-number routines at a width.
+template <int32_t count>
 std::vector<Outcome> by_breaks(const std::vector<Outcome>& layouts, const int16_t* breaks,
                                int width) {
-  const int n = layout_by_breaks(breaks, static_cast<int>(layouts.size()), width);
+  // Number 0 is the leading mode, the others the layouts' bounds.
+  const int n = choose_layout<count>(width, breaks + 1);
   if (n == 0) return {no_layout(Kind::blank)};
   const Outcome& layout = layouts[n - 1];
   return {placed(layout.text, width, layout.layout, layout.fullest)};
 }
 
 std::vector<Outcome> numeric_date(int width, const LanguageWords& language) {
-  if (width < 2 || width > 10) return {no_layout(Kind::unwritten)};
-  const std::string s(1, word(language, word_date_separator).empty()
-                             ? '?'
-                             : word(language, word_date_separator)[0]);
-  static constexpr const char* layouts[] = {
-      "25", " 25", "2503", "25s03", "250304", " 250304", "25s03s04", " 25s03s04", "25s03s2004"};
-  std::string text = layouts[width - 2];
-  for (char& c : text) {
-    if (c == 's') c = s[0];
+  if (width < numeric_narrowest || width > numeric_widest) return {no_layout(Kind::unwritten)};
+  const std::string& separator = word(language, word_date_separator);
+  const piece_string& layout = numeric_layouts[width - numeric_narrowest];
+  std::string text;
+  for (int32_t at = 0; layout.at[at] != 0; at += piece_length(layout.at[at])) {
+    switch (layout.at[at]) {
+      case ' ':
+        text += ' ';
+        break;
+      case 's':
+        text += separator.empty() ? '?' : separator[0];
+        break;
+      case 'd':
+        text += example_day;
+        break;
+      case 'm':
+        text += example_month;
+        break;
+      case 'y':
+        text += example_short_year;
+        break;
+      default:  // 'Y'
+        text += example_year;
+        break;
+    }
   }
-  return {placed(text, width, "the layout of width " + std::to_string(width), width == 10)};
+  return {
+      placed(text, width, "the layout of width " + std::to_string(width), width == numeric_widest)};
 }
 
 std::vector<Outcome> day_month_year(int width, const LanguageWords& language) {
@@ -140,18 +175,19 @@ std::vector<Outcome> day_month_year(int width, const LanguageWords& language) {
   for (int m = 0; m < 12; ++m) {
     const std::string& month = word(language, word_short_month + m);
     const int d = width - static_cast<int>(month.size());
-    const std::string full = example_day + month + example_year;
-    if (d >= 2 && d <= 3) {
-      outcomes.push_back(placed(example_day + month, width, "day, month word", false));
-    } else if (d >= 4 && d <= 5) {
-      outcomes.push_back(placed(example_day + month + example_short_year, width,
-                                "day, month word, two-digit year", false));
-    } else if ((d >= 6 && d <= 9) || language.double_width) {
-      outcomes.push_back(placed(full, width, "day, month word, year", true));
-    } else {
+    const day_month_year_layout layout = day_month_year_layout_for(d, language.double_width);
+    if (!layout.written) {
       Outcome blank = no_layout(Kind::blank);
       blank.text = month;  // the layout depends on the month word's length
       outcomes.push_back(blank);
+    } else if (layout.year == year_piece::none) {
+      outcomes.push_back(placed(example_day + month, width, "day, month word", false));
+    } else if (layout.year == year_piece::two_digits) {
+      outcomes.push_back(placed(example_day + month + example_short_year, width,
+                                "day, month word, two-digit year", false));
+    } else {
+      outcomes.push_back(
+          placed(example_day + month + example_year, width, "day, month word, year", true));
     }
   }
   return outcomes;
@@ -161,10 +197,10 @@ std::vector<Outcome> month_year(int width, const LanguageWords& language) {
   std::vector<Outcome> outcomes;
   for (int m = 0; m < 12; ++m) {
     const std::string& month = word(language, word_short_month + m);
-    const int r = width - static_cast<int>(month.size());
-    if (r >= 4) {
-      outcomes.push_back(
-          placed(std::string(r - 4, ' ') + month + example_year, width, "month word, year", true));
+    const int length = static_cast<int>(month.size());
+    if (month_year_has_four_digits(width, length)) {
+      outcomes.push_back(placed(std::string(width - length - 4, ' ') + month + example_year, width,
+                                "month word, year", true));
     } else {
       outcomes.push_back(
           placed(month + example_short_year, width, "month word, two-digit year", false));
@@ -182,47 +218,28 @@ std::string decimal_digits(int count) {
 // The datetime routine's arrangement, step by step as it works it out.
 Outcome datetime_for_month(int w, int asked_decimals, const std::string& month) {
   const int L = static_cast<int>(month.size());
-  int d = asked_decimals;
-  if (d >= 1 && w - d < L + 14) d = std::max(0, w - L - 14);
-  const int date_width = (w - d >= L + 16 || w == L + 6) ? L + 6 : L + 4;
-  std::string text =
-      example_day + month + (date_width == L + 6 ? example_year : example_short_year);
-  int p = date_width;
-  if (w > L + 6) {
+  const datetime_widths widths = datetime_widths_for(w, L, asked_decimals);
+  const bool long_date = widths.date_width == L + long_date_extra;
+  std::string text = example_day + month + (long_date ? example_year : example_short_year);
+  std::string layout = long_date ? "day, month word, year" : "day, month word, two-digit year";
+  const int d = widths.decimals;
+  if (widths.has_time) {
     text += ':';
-    ++p;
-  }
-  int time_width = 0;
-  if (w <= L + 6) {
-    time_width = 0;
-  } else if (w < p + 5) {
-    time_width = 2;
-    d = 0;
-  } else if (w < p + 8) {
-    time_width = 5;
-    d = 0;
-  } else {
-    time_width = 8 + d + (d >= 1 ? 1 : 0);
-    if (time_width > static_cast<int>(work_area_bytes) - p) {
-      d = std::max(0, 71 - p);
-      time_width = 8 + d + (d >= 1 ? 1 : 0);
+    if (widths.time_width == hours_width) {
+      text += "10";
+      layout += ", hours";
+    } else if (widths.time_width == hours_minutes_width) {
+      text += "10:20";
+      layout += ", hours, minutes";
+    } else {
+      text += "10:20:30";
+      if (d >= 1) text += "." + decimal_digits(d);
+      layout += d >= 1 ? ", time with " + std::to_string(d) + " decimals" : ", time";
     }
   }
-  std::string layout =
-      date_width == L + 6 ? "day, month word, year" : "day, month word, two-digit year";
-  if (time_width == 2) {
-    text += "10";
-    layout += ", hours";
-  } else if (time_width == 5) {
-    text += "10:20";
-    layout += ", hours, minutes";
-  } else if (time_width > 0) {
-    text += "10:20:30";
-    if (d >= 1) text += "." + decimal_digits(d);
-    layout += d >= 1 ? ", time with " + std::to_string(d) + " decimals" : ", time";
-  }
-  const bool fullest = d == asked_decimals && date_width == L + 6 &&
-                       time_width == 8 + asked_decimals + (asked_decimals >= 1 ? 1 : 0);
+  const int asked = asked_decimals > 0 ? asked_decimals : 0;
+  const bool fullest = widths.has_time && d == asked && long_date &&
+                       widths.time_width == full_time_width + asked + (asked >= 1 ? 1 : 0);
   return placed(text, w, layout, fullest);
 }
 
@@ -235,8 +252,10 @@ std::vector<Outcome> datetime(int width, int decimals, const LanguageWords& lang
 }
 
 std::vector<Outcome> dotted_date(int width) {
-  return {placed(width >= 10 ? "25.12.2004" : "25.12.-04", width,
-                 width >= 10 ? "day, month, year" : "day, month, two-digit year", width >= 10)};
+  const bool four_digit_year = width >= dotted_four_digit_year_width;
+  return {placed(four_digit_year ? "25.12.2004" : "25.12.-04", width,
+                 four_digit_year ? "day, month, year" : "day, month, two-digit year",
+                 four_digit_year)};
 }
 
 std::vector<Outcome> single_word(int width, const std::string& longest_word, const char* layout) {
@@ -255,9 +274,11 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
     case 2:
       return {placed("5", width, "the weekday number", true)};
     case 3:
-      return by_breaks(month_name_layouts(language), language.wdx_breaks, width);
+      return by_breaks<wdx_break_count - 1>(element_layouts(month_name_layouts, language),
+                                            language.wdx_breaks, width);
     case 4:
-      return by_breaks(weekday_layouts(language), language.wkx_breaks, width);
+      return by_breaks<wkx_break_count - 1>(element_layouts(weekday_layouts, language),
+                                            language.wkx_breaks, width);
     case 5:
       return single_word(width, longest(language, word_full_month, 12), "the month word");
     case 6:
@@ -274,8 +295,8 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
 }
 
 std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language) {
-  if (routine == 3) return month_name_layouts(language);
-  if (routine == 4) return weekday_layouts(language);
+  if (routine == 3) return element_layouts(month_name_layouts, language);
+  if (routine == 4) return element_layouts(weekday_layouts, language);
   return {};
 }
 

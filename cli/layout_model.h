@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/layout_tables.h"
+
 namespace kvzdt::cli {
 
 struct LanguageWords {
@@ -41,8 +43,9 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
 // whatever the width: the layouts of routines 3 and 4.
 std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language);
 
-inline constexpr size_t work_area_bytes = 80;
-// The longest month word the datetime routine's composed text holds.
-inline constexpr size_t longest_datetime_month = 65;
+inline constexpr size_t work_area_bytes = work_area_size;
+// The longest month word the datetime routine's composed text holds: the
+// 80 bytes less dd, yyyy, the colon and hh:mm:ss.
+inline constexpr size_t longest_datetime_month = text_limit - long_date_extra - 1 - full_time_width;
 
 }  // namespace kvzdt::cli

@@ -63,6 +63,8 @@ std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, s
   session->host_ = std::make_unique<host::ReferenceHost>(std::move(catalog));
   session->host_->set_highest_language(static_cast<int16_t>(options.highest_language));
   session->host_->set_double_width(options.double_width);
+  // The tool reads no call counts or use-flag checks: the host serves without them.
+  session->host_->set_bookkeeping(false);
   if (!session->module_->bind(*session->host_)) {
     *error = module_path + ": mcn_main returned no image information";
     return nullptr;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "module/records.h"

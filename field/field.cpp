@@ -9,19 +9,6 @@ namespace {
 constexpr char blank = ' ';
 constexpr char asterisk = '*';
 
-// "00" "01" ... "99": two digits per lookup.
-constexpr char digit_pairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
 int32_t decimal_digit_count(uint32_t magnitude) {
   int32_t count = 1;
   for (;;) {
@@ -57,17 +44,16 @@ bool is_blank(char byte) {
 
 }  // namespace
 
-// Four bytes at a time, then the rest: the fields and work texts are short,
-// and a byte loop costs a store per byte. __builtin_memcpy of a constant 4 is
-// one move, never a call.
-void fill_bytes(char* field, int32_t count, char byte) {
-  const uint32_t four = 0x01010101u * static_cast<uint8_t>(byte);
+// Beyond short_run bytes: four bytes at a time, then the rest (a byte loop
+// costs a store per byte).
+void fill_long(char* field, int32_t count, char byte) {
+  const auto four = chunk_of<4>(byte);
   int32_t i = 0;
-  for (; i + 4 <= count; i += 4) __builtin_memcpy(field + i, &four, 4);
+  for (; i + 4 <= count; i += 4) store_chunk<4>(field + i, four);
   for (; i < count; ++i) field[i] = byte;
 }
 
-void move_bytes(const char* source, char* destination, int32_t count) {
+void move_long(const char* source, char* destination, int32_t count) {
   if (count <= 0 || source == destination) return;
   const uintptr_t from = reinterpret_cast<uintptr_t>(source);
   const uintptr_t to = reinterpret_cast<uintptr_t>(destination);
@@ -81,9 +67,7 @@ void move_bytes(const char* source, char* destination, int32_t count) {
     // already read.
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-      uint32_t four;
-      __builtin_memcpy(&four, source + i, 4);
-      __builtin_memcpy(destination + i, &four, 4);
+      store_chunk<4>(destination + i, load_chunk<4>(source + i));
     }
     for (; i < count; ++i) destination[i] = source[i];
   }

@@ -14,6 +14,99 @@ inline constexpr int32_t leading_shrink = 0;  // one byte less (also mode 3)
 inline constexpr int32_t leading_blank = 1;   // a blank in front
 inline constexpr int32_t leading_zero = 2;    // a '0' in front
 
+// Runs of 2, 4, 8 and 16 bytes moved as one unaligned load or store each.
+// Typed moves, not memcpy: inside the module memcpy and memset are its own
+// byte loops, which the optimiser may put in their place.
+template <int32_t size>
+struct chunk;
+template <>
+struct chunk<2> {
+  typedef uint16_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<4> {
+  typedef uint32_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<8> {
+  typedef uint64_t type __attribute__((aligned(1), may_alias));
+};
+template <>
+struct chunk<16> {
+  typedef long long type __attribute__((vector_size(16), aligned(1), may_alias));
+};
+
+template <int32_t size>
+inline typename chunk<size>::type load_chunk(const char* from) {
+  return *reinterpret_cast<const typename chunk<size>::type*>(from);
+}
+template <int32_t size>
+inline void store_chunk(char* to, typename chunk<size>::type value) {
+  *reinterpret_cast<typename chunk<size>::type*>(to) = value;
+}
+
+// `size` copies of byte as one chunk.
+template <int32_t size>
+inline typename chunk<size>::type chunk_of(char byte) {
+  const uint64_t eight = 0x0101010101010101ull * static_cast<uint8_t>(byte);
+  if constexpr (size == 16) {
+    return typename chunk<16>::type{static_cast<long long>(eight), static_cast<long long>(eight)};
+  } else {
+    return static_cast<typename chunk<size>::type>(eight);
+  }
+}
+
+// Up to 32 bytes in two moves of the largest power of two not above the
+// count, the second ending on the last byte (the two may overlap): a field's
+// texts are short, and a byte loop costs a store per byte. Both moves read
+// before either writes, so source and destination may overlap too.
+template <int32_t size>
+inline void move_two_overlapping(const char* source, char* destination, int32_t count) {
+  const auto head = load_chunk<size>(source);
+  const auto tail = load_chunk<size>(source + count - size);
+  store_chunk<size>(destination, head);
+  store_chunk<size>(destination + count - size, tail);
+}
+
+template <int32_t size>
+inline void fill_two_overlapping(char* field, int32_t count, char byte) {
+  const auto pattern = chunk_of<size>(byte);
+  store_chunk<size>(field, pattern);
+  store_chunk<size>(field + count - size, pattern);
+}
+
+inline constexpr int32_t short_run = 32;
+
+// count bytes, 0 to short_run of them.
+inline void move_short(const char* source, char* destination, int32_t count) {
+  if (count >= 16) {
+    move_two_overlapping<16>(source, destination, count);
+  } else if (count >= 8) {
+    move_two_overlapping<8>(source, destination, count);
+  } else if (count >= 4) {
+    move_two_overlapping<4>(source, destination, count);
+  } else if (count >= 2) {
+    move_two_overlapping<2>(source, destination, count);
+  } else if (count == 1) {
+    destination[0] = source[0];
+  }
+}
+
+// count copies of byte, 0 to short_run of them, the same way.
+inline void fill_short(char* field, int32_t count, char byte) {
+  if (count >= 16) {
+    fill_two_overlapping<16>(field, count, byte);
+  } else if (count >= 8) {
+    fill_two_overlapping<8>(field, count, byte);
+  } else if (count >= 4) {
+    fill_two_overlapping<4>(field, count, byte);
+  } else if (count >= 2) {
+    fill_two_overlapping<2>(field, count, byte);
+  } else if (count == 1) {
+    field[0] = byte;
+  }
+}
+
 // value right-aligned in width bytes; '*' over the field and
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
@@ -22,9 +115,12 @@ int32_t int_to_field(int32_t value, char* field, int32_t width);
 // values beyond the 32-bit range saturate (callers never pass such values, but
 // a host-provided double must not make the conversion undefined).
 inline int32_t truncate_to_int32(double value) {
-  // Every value whose truncation fits converts directly: one pair of
-  // compares on the common path, which NaN fails too.
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  // The processor's conversion answers 0x80000000 for NaN and for every value
+  // beyond the range, so one compare sorts out the common path; that answer
+  // is also the truncation of -2^31 and of what lies above -2^31 - 1.
+  typedef double two_doubles __attribute__((vector_size(16)));
+  const int32_t whole = __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
+  if (whole != -2147483647 - 1) return whole;
   if (!(value == value)) return 0;
   return value > 0.0 ? 2147483647 : -2147483647 - 1;
 }
@@ -33,6 +129,24 @@ inline int32_t truncate_to_int32(double value) {
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
 
+// "00" "01" ... "99": two digits per lookup.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+// The two digits of a value from 0 to 99 at out, by one load and one store.
+inline void put_digit_pair(char* out, int32_t value) {
+  store_chunk<2>(out, load_chunk<2>(digit_pairs + 2 * value));
+}
+
 // put_number for a whole number in 2 places, the same bytes without the trip
 // through a double: a day, a month and a two-digit year are whole, and the
 // general writer's tests on the double cost more than the digits. Values
@@ -40,8 +154,7 @@ void put_number(char** cursor, double value, int32_t width, int32_t leading_mode
 inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leading_mode) {
   char* out = *cursor;
   if (value >= 10 && value <= 99) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+    put_digit_pair(out, value);
     *cursor = out + 2;
   } else if (value >= 0 && value <= 9) {
     const char digit = static_cast<char>('0' + value);
@@ -51,8 +164,12 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
       return;
     }
     // Mode 2 writes a '0' in front; every other mode a blank.
-    out[0] = leading_mode == leading_zero ? '0' : ' ';
-    out[1] = digit;
+    if (leading_mode == leading_zero) {
+      put_digit_pair(out, value);
+    } else {
+      out[0] = ' ';
+      out[1] = digit;
+    }
     *cursor = out + 2;
   } else {
     put_number(cursor, value, 2, leading_mode);
@@ -67,14 +184,11 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
   char* out = *cursor;
   if (year >= 1000 && year <= 9999) {
     const int32_t high = year / 100;
-    const int32_t low = year % 100;
-    out[0] = static_cast<char>('0' + high / 10);
-    out[1] = static_cast<char>('0' + high % 10);
-    out[2] = static_cast<char>('0' + low / 10);
-    out[3] = static_cast<char>('0' + low % 10);
+    put_digit_pair(out, high);
+    put_digit_pair(out + 2, year - 100 * high);
     *cursor = out + 4;
   } else if (year >= 10000) {
-    out[0] = out[1] = out[2] = out[3] = '*';
+    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
     put_number(cursor, year, 4, leading_mode);
@@ -89,8 +203,27 @@ void put_text(char** cursor, const char* text, int32_t length);
 // for the few bytes of a word costs less than move_bytes' general call.
 inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   char* out = *cursor;
-  for (int32_t i = 0; i < length; ++i) out[i] = text[i];
+  if (length <= short_run) {
+    move_short(text, out, length);
+  } else {
+    for (int32_t i = 0; i < length; ++i) out[i] = text[i];
+  }
   if (length > 0) *cursor = out + length;
+}
+
+// put_separate_text with the first byte as stored and every later one through
+// `lower`, a host's lower-case table (as stored when there is none): "MRT" and
+// "Mrt" both give "Mrt", "mrt" stays "mrt".
+inline void put_title_case_text(char** cursor, const char* text, int32_t length,
+                                const uint8_t* lower) {
+  if (length <= 0) return;
+  char* out = *cursor;
+  out[0] = text[0];
+  for (int32_t i = 1; i < length; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    out[i] = static_cast<char>(lower != nullptr ? lower[byte] : byte);
+  }
+  *cursor = out + length;
 }
 
 // source into a field of width bytes, blank-filled; a negative width -w means a
@@ -101,10 +234,26 @@ void copy_padded(const char* source, int32_t source_length, char* destination, i
 // 'l') or right ('R', 'r') edge; stores its length in *length when given.
 void justify_field(char* field, int32_t width, char mode, int32_t* length);
 
-// count bytes, correct for overlapping ranges.
-void move_bytes(const char* source, char* destination, int32_t count);
+// move_bytes and fill_bytes beyond short_run bytes.
+void move_long(const char* source, char* destination, int32_t count);
+void fill_long(char* field, int32_t count, char byte);
+
+// count bytes, correct for overlapping ranges (nothing for count <= 0).
+inline void move_bytes(const char* source, char* destination, int32_t count) {
+  if (count <= short_run) {
+    move_short(source, destination, count);
+  } else {
+    move_long(source, destination, count);
+  }
+}
 
 // count copies of byte at field (nothing for count <= 0).
-void fill_bytes(char* field, int32_t count, char byte);
+inline void fill_bytes(char* field, int32_t count, char byte) {
+  if (count <= short_run) {
+    fill_short(field, count, byte);
+  } else {
+    fill_long(field, count, byte);
+  }
+}
 
 }  // namespace kvzdt

@@ -4,11 +4,11 @@
 // (hours, minutes, seconds and their decimals, as far as the width allows) is
 // rounded to what it shows, with its own carries into minutes and hours.
 #include "field/field.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
-#include "module/registration.h"
 
 namespace kvzdt {
 namespace {
@@ -35,7 +35,7 @@ double truncate_by_bits(double value) {
 // 32-bit halves on this target, and the double read back from them waits for
 // both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
 // from the masks so that this common path is small enough to be inlined.
-inline double truncate(double value) {
+[[gnu::always_inline]] inline double truncate(double value) {
   if (value > -2147483648.0 && value < 2147483648.0) {
     const double whole = static_cast<double>(static_cast<int32_t>(value));
     return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
@@ -45,15 +45,25 @@ inline double truncate(double value) {
 
 // Toward minus infinity. The step down is exact: a truncated value below
 // 2^52 in magnitude minus 1 is an integer the double holds.
-double round_down(double value) {
+[[gnu::always_inline]] inline double round_down(double value) {
   double whole = truncate(value);
   return whole > value ? whole - 1.0 : whole;
 }
 
 // The remainder of truncating division, with the sign of the value:
 // value - divisor * trunc(value / divisor).
-double remainder_of(double value, double divisor) {
-  return value - divisor * truncate(value / divisor);
+//
+// Inside the 32-bit range the quotient's integer conversion gives the same
+// result with fewer steps: the signed zero that truncate keeps only matters
+// when the result is zero, and a zero result is +0 either way (x - x and
+// -0 - -0 both give +0), which the + 0.0 makes of the -0 - +0 of a zero
+// quotient too.
+[[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
+  const double quotient = value / divisor;
+  if (quotient > -2147483648.0 && quotient < 2147483648.0) {
+    return value - divisor * static_cast<double>(static_cast<int32_t>(quotient)) + 0.0;
+  }
+  return value - divisor * truncate_by_bits(quotient);
 }
 
 double magnitude(double value) {
@@ -72,15 +82,6 @@ constexpr double seconds_per_day = 86400.0;
 constexpr double seconds_per_hour = 3600.0;
 constexpr double seconds_per_minute = 60.0;
 constexpr double hours_per_day = 24.0;
-constexpr int32_t short_date_extra = 4;  // dd W yy
-constexpr int32_t long_date_extra = 6;   // dd W yyyy
-constexpr int32_t decimals_room = 14;    // L + 14: the first width that shows seconds with decimals
-constexpr int32_t long_date_room = 16;   // L + 16: DATE6 with hh:mm:ss
-constexpr int32_t hours_width = 2;
-constexpr int32_t hours_minutes_width = 5;
-constexpr int32_t full_time_width = 8;
-constexpr int32_t text_limit = 80;
-constexpr int32_t decimals_limit = 71;  // the cap: at most 71 - p decimals
 constexpr int32_t largest_rounding_decimals = 30;
 constexpr double largest_hours = 2147483647.0;
 
@@ -88,7 +89,7 @@ constexpr double largest_hours = 2147483647.0;
 // the four-digit year), the colon and a time part without decimals: beyond 71
 // bytes before the time, the cap leaves it no decimals.
 constexpr int32_t composed_size = 255 + long_date_extra + 1 + full_time_width;
-constexpr int32_t time_text_size = 80;
+constexpr int32_t time_text_size = text_limit;
 
 // A call block as the module builds it: zero but for what is set after.
 format_call built_call() {
@@ -217,7 +218,7 @@ time_fields time_of(double x, int32_t decimals) {
 }
 
 // Two digits with a leading zero, for the minutes.
-void put_two_digits(int32_t value, char* at) {
+[[gnu::always_inline]] inline void put_two_digits(int32_t value, char* at) {
   if (value >= 0 && value <= 99) {  // the minutes always are: written directly
     put_whole_in_two_places(&at, value, leading_zero);
     return;
@@ -230,7 +231,16 @@ void put_two_digits(int32_t value, char* at) {
 // to the largest count rendered the digits are written directly; any other
 // value (only a host's NaN or negative hour could give one) is written
 // right-aligned in 2 or 10 columns and moved to the left, as it always was.
-int32_t put_hours(double hours, char* at) {
+[[gnu::always_inline]] inline int32_t put_hours(double hours, char* at) {
+  if (hours >= 0.0 && hours < 100.0) {  // the hours of a day, and a few days more
+    const int32_t whole = static_cast<int32_t>(hours);
+    if (whole < 10) {
+      at[0] = static_cast<char>('0' + whole);
+      return 1;
+    }
+    put_digit_pair(at, whole);
+    return 2;
+  }
   if (hours >= 0.0 && hours <= largest_hours) {
     uint32_t whole = static_cast<uint32_t>(hours);
     int32_t digits = 1;
@@ -247,87 +257,111 @@ int32_t put_hours(double hours, char* at) {
   return digits;
 }
 
-// The time part's `width` bytes at `part`: the time composed in a text of its
-// own, right-aligned in the part. A width that cannot hold the hours, or hours
-// beyond the largest count, make the part asterisks.
+// What of the time text a part of `width` bytes shows, for hours of hl
+// bytes (sign included) that fit.
+struct time_layout {
+  int32_t length;  // of the text: hl, hl + 3 or hl + 4 + seconds_width
+  bool minutes;
+  bool seconds;
+  int32_t shown;  // decimals of the seconds
+  int32_t seconds_width;
+};
+
+[[gnu::always_inline]] inline time_layout time_layout_for(int32_t width, int32_t hl,
+                                                          int32_t decimals) {
+  time_layout layout = {hl, width >= hl + 3, width >= hl + 6, 0, 0};
+  if (layout.minutes) layout.length = hl + 3;
+  if (layout.seconds) {
+    int32_t shown = width - hl - 7;
+    if (shown < 0) shown = 0;
+    if (shown > decimals) shown = decimals;
+    layout.shown = shown;
+    layout.seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
+    layout.length = hl + 4 + layout.seconds_width;
+  }
+  return layout;
+}
+
+// The minutes and seconds of the time text at `text`, whose first hl bytes
+// hold the hours; the seconds come from the host's render_number.
+[[gnu::always_inline]] inline void write_minutes_and_seconds(const time_fields& time,
+                                                             const time_layout& layout, int32_t hl,
+                                                             char* text) {
+  if (layout.minutes) {
+    text[hl] = ':';
+    put_two_digits(time.minutes, text + hl + 1);
+  }
+  if (!layout.seconds) return;
+  double seconds = time.seconds;
+  char* seconds_at = text + hl + 4;
+  text[hl + 3] = ':';
+
+  format_call block = built_call();
+  block.width = layout.seconds_width;
+  block.decimals = layout.shown;
+  block.value = &seconds;
+  block.host_word_12 = 8;
+  block.output = seconds_at;
+  block.output_room = built_call_output_room - (hl + 4);
+  task_block* main_task = host_main_task();
+  block.host_word_32 =
+      main_task != nullptr
+          ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main_task->system_data))
+          : 0;
+  host_render_number(&block);  // its status is not looked at
+  if (seconds_at[0] == ' ') seconds_at[0] = '0';
+}
+
+// The hours of a day (under 100): their length is known before a byte is
+// written, so the time text goes straight to its place in the part.
+void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, char* part) {
+  const int32_t sign = time.negative ? 1 : 0;
+  const int32_t hl = sign + (time.hours < 10.0 ? 1 : 2);
+  if (width < hl) {
+    fill_bytes(part, width, '*');
+    return;
+  }
+  const time_layout layout = time_layout_for(width, hl, decimals);
+  fill_bytes(part, width - layout.length, ' ');
+  char* text = part + (width - layout.length);
+  if (sign != 0) text[0] = '-';
+  put_hours(time.hours, text + sign);
+  write_minutes_and_seconds(time, layout, hl, text);
+}
+
+// Any other hours: the time composed in a text of its own, right-aligned in
+// the part.
+void compose_aside(const time_fields& time, int32_t width, int32_t decimals, char* part) {
+  // Only the first `width` bytes of the time text can reach the part, so
+  // only they need their blanks.
+  char text[time_text_size];
+  fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');
+  const int32_t sign = time.negative ? 1 : 0;
+  if (sign != 0) text[0] = '-';
+  const int32_t hl = put_hours(time.hours, text + sign) + sign;
+  if (width < hl) {
+    fill_bytes(part, width, '*');
+    return;
+  }
+  const time_layout layout = time_layout_for(width, hl, decimals);
+  write_minutes_and_seconds(time, layout, hl, text);
+  fill_bytes(part, width - layout.length, ' ');
+  move_bytes(text, part + (width - layout.length), layout.length);
+}
+
+// The time part's `width` bytes at `part`. A width that cannot hold the
+// hours, or hours beyond the largest count, make the part asterisks.
 void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
-  time_fields time = time_of(x, decimals);
+  const time_fields time = time_of(x, decimals);
   if (time.too_many_hours) {
     fill_bytes(part, width, '*');
+  } else if (time.hours >= 0.0 && time.hours < 100.0) {
+    compose_in_place(time, width, decimals, part);
   } else {
-    // Only the first `width` bytes of the time text can reach the part, so
-    // only they need their blanks.
-    char text[time_text_size];
-    fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');
-    int32_t sign = time.negative ? 1 : 0;
-    if (time.negative) text[0] = '-';
-
-    int32_t hl = put_hours(time.hours, text + sign) + sign;
-
-    if (width < hl) {
-      fill_bytes(part, width, '*');
-    } else {
-      int32_t length = hl;
-      if (width >= hl + 3) {
-        text[hl] = ':';
-        put_two_digits(time.minutes, text + hl + 1);
-        length = hl + 3;
-      }
-      if (width >= hl + 6) {
-        int32_t shown = width - hl - 7;
-        if (shown < 0) shown = 0;
-        if (shown > decimals) shown = decimals;
-        int32_t seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
-        double seconds = time.seconds;
-        char* seconds_at = text + hl + 4;
-        text[hl + 3] = ':';
-
-        format_call block = built_call();
-        block.width = seconds_width;
-        block.decimals = shown;
-        block.value = &seconds;
-        block.host_word_12 = 8;
-        block.output = seconds_at;
-        block.output_room = built_call_output_room - (hl + 4);
-        task_block* main_task = host_main_task();
-        block.host_word_32 =
-            main_task != nullptr
-                ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main_task->system_data))
-                : 0;
-        host_render_number(&block);  // its status is not looked at
-        if (seconds_at[0] == ' ') seconds_at[0] = '0';
-        length = hl + 4 + seconds_width;
-      }
-      fill_bytes(part, width - length, ' ');
-      move_bytes(text, part + (width - length), length);
-    }
+    compose_aside(time, width, decimals, part);
   }
   // A one-digit hour, right-aligned behind a blank, gets its leading zero.
   if (part[0] == ' ') part[0] = '0';
-}
-
-// The time part's width in a field of w bytes whose time starts at p, for
-// *decimals asked; *decimals becomes the number shown. Hours alone, hours and
-// minutes, or the full time with its decimals, capped so that the text stays
-// within 80 bytes.
-int64_t time_part_width(int64_t w, int64_t p, int64_t* decimals) {
-  if (w < p + hours_minutes_width) {
-    *decimals = 0;
-    return hours_width;
-  }
-  if (w < p + full_time_width) {
-    *decimals = 0;
-    return hours_minutes_width;
-  }
-  int64_t d = *decimals;
-  int64_t t = full_time_width + d + (d >= 1 ? 1 : 0);
-  if (t > text_limit - p) {
-    d = decimals_limit - p;
-    if (d < 0) d = 0;
-    t = full_time_width + d + (d >= 1 ? 1 : 0);
-  }
-  *decimals = d;
-  return t;
 }
 
 }  // namespace
@@ -347,31 +381,19 @@ int32_t render_afrdfdt(format_call* call) {
   int32_t status;
   if (!convert_date(call, day, &date, &status)) return status;
 
-  // Widths and decimals are compared in 64 bits: the caller's numbers may be
-  // anything.
-  const int64_t w = call->width;
-  const int64_t l = area_word(area, word_short_month + date.month - 1).length;
-  int64_t d = call->decimals > 0 ? call->decimals : 0;
-  if (d >= 1 && w - d < l + decimals_room) {
-    d = w - l - decimals_room;
-    if (d < 0) d = 0;
-  }
-  const int64_t date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
-                                 ? l + long_date_extra
-                                 : l + short_date_extra;
+  const int32_t l = area_word(area, word_short_month + date.month - 1).length;
+  const datetime_widths widths = datetime_widths_for(call->width, l, call->decimals);
 
   char composed[composed_size];
-  render_date_part(call, area, day, static_cast<int32_t>(date_width), composed);
-  int64_t p = date_width;
-  // Up to L + 6 the field shows the date part alone.
-  if (w > l + long_date_extra) {
+  render_date_part(call, area, day, widths.date_width, composed);
+  int32_t p = widths.date_width;
+  if (widths.has_time) {
     composed[p++] = ':';
-    const int64_t t = time_part_width(w, p, &d);
-    compose_time_part(x, static_cast<int32_t>(t), static_cast<int32_t>(d), composed + p);
-    p += t;
+    compose_time_part(x, widths.time_width, widths.decimals, composed + p);
+    p += widths.time_width;
   }
 
-  place_right(call, composed, static_cast<int32_t>(p));
+  place_right(call, composed, p);
   return status_ok;
 }
 

@@ -6,6 +6,7 @@
 //   r = 2    W, yy
 //   r < 2    the first width bytes of W, yy (the text is longer than the field)
 #include "field/field.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
 #include "module/language_area.h"
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int32_t longest_text = 255 + 4;  // W yyyy: a word has at most 255 bytes
 
+// W and the year at `out`; returns the end of the text.
+[[gnu::always_inline]] inline char* write_text(int32_t year, word_view month, bool four_digits,
+                                               char* out) {
+  put_separate_text(&out, month.text, month.length);
+  if (four_digits) {
+    put_whole_year_in_four_places(&out, year, leading_zero);
+  } else {
+    put_whole_in_two_places(&out, two_digit_year(year), leading_zero);
+  }
+  return out;
+}
+
 }  // namespace
 
 int32_t render_afrdfmy(format_call* call) {
@@ -23,18 +36,23 @@ int32_t render_afrdfmy(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
   word_view month = area_word(input.area, word_short_month + input.date.month - 1);
-  bool four_digits = call->width >= month.length + 4;
+  const bool four_digits = month_year_has_four_digits(call->width, month.length);
+
+  // With a year of four digits or more the text's length is known before a
+  // byte is written: the blanks, W and the year go straight into the field.
+  const int32_t length = month.length + (four_digits ? 4 : 2);
+  if (input.date.year >= 1000 && length <= call->width) {
+    char* out = call->output;
+    fill_bytes(out, call->width - length, ' ');
+    out += call->width - length;
+    write_text(input.date.year, month, four_digits, out);
+    return status_ok;
+  }
 
   // The blanks in front are exactly what right-aligning W and the year leaves.
   char text[longest_text];
-  char* cursor = text;
-  put_separate_text(&cursor, month.text, month.length);  // into the text composed aside
-  if (four_digits) {
-    put_whole_year_in_four_places(&cursor, input.date.year, leading_zero);
-  } else {
-    put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);
-  }
-  place_right(call, text, static_cast<int32_t>(cursor - text));
+  char* end = write_text(input.date.year, month, four_digits, text);
+  place_right(call, text, static_cast<int32_t>(end - text));
   return status_ok;
 }
 

@@ -9,16 +9,7 @@
 namespace kvzdt {
 namespace {
 
-constexpr int32_t layout_count = 4;
-
-// Layouts 1 to 4.
-constexpr date_layout wdx_layouts[layout_count] = {
-    {1, {element_short_month}},
-    {1, {element_full_month}},
-    {5,
-     {element_day, word_day_short_month, element_short_month, word_short_month_year, element_year}},
-    {5, {element_day, word_day_full_month, element_full_month, word_full_month_year, element_year}},
-};
+constexpr auto wdx_renderers = renderers_of<month_name_layouts>();
 
 }  // namespace
 
@@ -30,7 +21,7 @@ int32_t render_afrdfwdx(format_call* call) {
   // Number 0 is the leading mode, numbers 1 to 4 the layouts' bounds.
   const int16_t* breaks = input.area->wdx_breaks;
   date_fields fields = {input.area, input.date, 0, breaks[0]};
-  render_layout_for_width(call, fields, breaks + 1, wdx_layouts, layout_count);
+  render_layout_for_width(call, fields, breaks + 1, wdx_renderers);
   return status_ok;
 }
 

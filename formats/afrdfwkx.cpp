@@ -9,25 +9,7 @@
 namespace kvzdt {
 namespace {
 
-constexpr int32_t layout_count = 6;
-
-// Layouts 1 to 6.
-constexpr date_layout wkx_layouts[layout_count] = {
-    {1, {element_short_weekday}},
-    {1, {element_full_weekday}},
-    {7,
-     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_two_digit_year}},
-    {7,
-     {element_short_weekday, word_after_short_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_year}},
-    {7,
-     {element_full_weekday, word_after_full_weekday, element_day, word_day_short_month,
-      element_short_month, word_short_month_year, element_year}},
-    {7,
-     {element_full_weekday, word_after_full_weekday, element_day, word_day_full_month,
-      element_full_month, word_full_month_year, element_year}},
-};
+constexpr auto wkx_renderers = renderers_of<weekday_layouts>();
 
 }  // namespace
 
@@ -42,7 +24,7 @@ int32_t render_afrdfwkx(format_call* call) {
   // The weekday comes from the value as the caller gave it, not from the
   // host's day number.
   date_fields fields = {input.area, input.date, weekday_index(input.value), breaks[0]};
-  render_layout_for_width(call, fields, breaks + 1, wkx_layouts, layout_count);
+  render_layout_for_width(call, fields, breaks + 1, wkx_renderers);
   return status_ok;
 }
 

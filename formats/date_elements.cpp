@@ -103,21 +103,4 @@ void work_text::place_in(format_call* call) const {
   place_right(call, bytes_, length_);
 }
 
-int32_t choose_layout(int32_t width, const int16_t* bounds, int32_t count) {
-  for (int32_t n = 1; n <= count; ++n) {
-    bool from_bound = width >= bounds[n - 1];
-    bool below_next = n == count || width < bounds[n];
-    if (from_bound && below_next) return n;
-  }
-  return 0;
-}
-
-void render_layout_for_width(format_call* call, const date_fields& fields, const int16_t* bounds,
-                             const date_layout* layouts, int32_t layout_count) {
-  work_text text;
-  int32_t layout = choose_layout(call->width, bounds, layout_count);
-  if (layout != 0) text.add_layout(fields, layouts[layout - 1]);
-  text.place_in(call);
-}
-
 }  // namespace kvzdt

@@ -1,38 +1,28 @@
 // What the two word-and-number date routines (AFRDFWDX and AFRDFWKX) share:
-// the elements their layouts are made of, the text they build in an 80-byte
-// work area, the choice of layout by the catalog's break numbers, and the
+// the writers of their layouts (the tables are in formats/layout_tables.h),
+// the text they build in an 80-byte work area for the rare values, and the
 // placing of the text in the field.
 #pragma once
 
 #include <stdint.h>
 
-#include "formats/format_call.h"
+#include <utility>
+
+#include "field/field.h"
+#include "module/format_call.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
+#include "module/host_access.h"
 #include "module/language_area.h"
 
 namespace kvzdt {
 
-// One element of a layout. A code of 0 or more is a word of the area written
-// as stored (the joining words); the negative codes are the elements whose
-// word or number depends on the date.
-using layout_element = int8_t;
-// The day, in 2 places, and the year, in 4, with break number 0's leading mode.
-inline constexpr layout_element element_day = -1;
-inline constexpr layout_element element_year = -2;
-// The year modulo 100, always two digits.
-inline constexpr layout_element element_two_digit_year = -3;
-// Word 11 + m in title case, and word m - 1 as stored.
-inline constexpr layout_element element_short_month = -4;
-inline constexpr layout_element element_full_month = -5;
-// Word 31 + weekday_index and word 24 + weekday_index, as stored.
-inline constexpr layout_element element_short_weekday = -6;
-inline constexpr layout_element element_full_weekday = -7;
-
-inline constexpr int32_t longest_layout = 7;
-struct date_layout {
-  int32_t count;
-  layout_element element[longest_layout];
-};
+template <int32_t... at>
+using integer_sequence = std::integer_sequence<int32_t, at...>;
+template <int32_t count>
+constexpr auto make_integer_sequence() {
+  return std::make_integer_sequence<int32_t, count>();
+}
 
 // What the elements are written from.
 struct date_fields {
@@ -45,7 +35,6 @@ struct date_fields {
 // The text of a layout, built left to right. An element that would run past
 // the work area is cut where the area ends: a text longer than the area keeps
 // its first work_area_size bytes, and nothing is written beyond them.
-inline constexpr int32_t work_area_size = 80;
 class work_text {
  public:
   void add(const date_fields& fields, layout_element element);
@@ -63,15 +52,114 @@ class work_text {
   int32_t length_ = 0;
 };
 
-// The layout (1 to count) whose widths hold `width`: layout n holds the
-// widths from bound n up to and excluding bound n + 1, the last one every
-// width from its bound up; the first in order that holds it wins. 0 when none
-// does. bounds[0] is the bound of layout 1.
-int32_t choose_layout(int32_t width, const int16_t* bounds, int32_t count);
+// --- The straight writers -------------------------------------------------
+// Each layout of a routine's table becomes, at compile time, a writer of its
+// own: the length of every element is known before a byte is written (a
+// word's length byte, the day's places from the leading mode, the year's
+// four), so the blanks and then each element go once, straight into the
+// field. The values it cannot size that way go to work_text.
 
-// Builds the layout that the field's width falls in (by `bounds`, one per
-// layout) and places it; an empty field when no layout holds the width.
+// The values whose elements have the lengths below: every word set, a month
+// that names a word, a day of at most two digits and a year of at least four.
+inline bool straight_values(const date_fields& fields) {
+  return fields.area->words_complete != 0 && fields.date.month >= 1 && fields.date.month <= 12 &&
+         fields.date.day >= 0 && fields.date.day <= 99 && fields.date.year >= 1000;
+}
+
+// An element as a piece of text: a word's text and length (straight_values
+// holds, so every index names a set word), or only the places of a number.
+template <layout_element element>
+inline word_view element_piece(const date_fields& fields) {
+  const language_area* area = fields.area;
+  if constexpr (element == element_day) {
+    const bool shrinks = fields.leading_mode == leading_shrink || fields.leading_mode == 3;
+    return {nullptr, fields.date.day <= 9 && shrinks ? 1 : 2};
+  } else if constexpr (element == element_year) {
+    return {nullptr, 4};
+  } else if constexpr (element == element_two_digit_year) {
+    return {nullptr, 2};
+  } else if constexpr (element == element_short_month) {
+    return loaded_word(area, word_short_month + fields.date.month - 1);
+  } else if constexpr (element == element_full_month) {
+    return loaded_word(area, word_full_month + fields.date.month - 1);
+  } else if constexpr (element == element_short_weekday) {
+    return loaded_word(area, word_short_weekday + fields.weekday);
+  } else if constexpr (element == element_full_weekday) {
+    return loaded_word(area, word_full_weekday + fields.weekday);
+  } else {
+    return loaded_word(area, element);
+  }
+}
+
+template <layout_element element>
+inline void write_element(const date_fields& fields, const word_view& piece, char** cursor) {
+  if constexpr (element == element_day) {
+    put_whole_in_two_places(cursor, fields.date.day, fields.leading_mode);
+  } else if constexpr (element == element_year) {
+    put_whole_year_in_four_places(cursor, fields.date.year, fields.leading_mode);
+  } else if constexpr (element == element_two_digit_year) {
+    put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
+  } else if constexpr (element == element_short_month) {
+    put_title_case_text(cursor, piece.text, piece.length, host_lower_case_table());
+  } else {
+    put_separate_text(cursor, piece.text, piece.length);
+  }
+}
+
+// The layout's pieces, their total length, and their writing: each element
+// is looked up once.
+template <date_layout layout, int32_t... at>
+inline bool render_straight(format_call* call, const date_fields& fields, integer_sequence<at...>) {
+  const word_view pieces[] = {element_piece<layout.element[at]>(fields)...};
+  const int32_t length = (pieces[at].length + ... + 0);
+  const int32_t width = call->width;
+  if (length > work_area_size || length > width) return false;
+  fill_bytes(call->output, width - length, ' ');
+  char* cursor = call->output + (width - length);
+  (write_element<layout.element[at]>(fields, pieces[at], &cursor), ...);
+  return true;
+}
+
+// A layout rendered into the field: straight when its text fits both the
+// work area and the field, else through work_text (which cuts it).
+template <date_layout layout>
+void render_layout(format_call* call, const date_fields& fields) {
+  if (straight_values(fields) &&
+      render_straight<layout>(call, fields, make_integer_sequence<layout.count>())) {
+    return;
+  }
+  work_text text;
+  text.add_layout(fields, layout);
+  text.place_in(call);
+}
+
+using layout_renderer = void (*)(format_call* call, const date_fields& fields);
+template <int32_t count>
+struct layout_renderers {
+  layout_renderer of_layout[count];  // layout n at n - 1
+};
+
+// The writers of a table of layouts, in its order.
+template <const auto& layouts, int32_t... at>
+constexpr layout_renderers<sizeof...(at)> renderers_of(integer_sequence<at...>) {
+  return {{&render_layout<layouts[at]>...}};
+}
+template <const auto& layouts>
+constexpr auto renderers_of() {
+  return renderers_of<layouts>(make_integer_sequence<sizeof(layouts) / sizeof(layouts[0])>());
+}
+
+// Renders the layout that the field's width falls in (by `bounds`, one per
+// layout); an empty field when no layout holds the width.
+template <int32_t count>
 void render_layout_for_width(format_call* call, const date_fields& fields, const int16_t* bounds,
-                             const date_layout* layouts, int32_t layout_count);
+                             const layout_renderers<count>& renderers) {
+  const int32_t layout = choose_layout<count>(call->width, bounds);
+  if (layout != 0) {
+    renderers.of_layout[layout - 1](call, fields);
+  } else {
+    place_right(call, nullptr, 0);
+  }
+}
 
 }  // namespace kvzdt

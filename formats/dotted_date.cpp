@@ -3,13 +3,13 @@
 // more places, otherwise a hyphen and the two-digit year. Right-aligned, cut on
 // the right. It has no format of its own; a catalog assigns it to one.
 #include "field/field.h"
+#include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
 
 namespace kvzdt {
 namespace {
 
-constexpr int32_t four_digit_year_width = 10;
 constexpr int32_t longest_text = 10;  // "25.12.2004"
 
 }  // namespace
@@ -19,13 +19,16 @@ int32_t render_dotted_date(format_call* call) {
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
-  char text[longest_text];
+  // At most longest_text bytes are written; the buffer spans short_run so that
+  // every branch of the short moves that place it reads inside it.
+  static_assert(longest_text <= short_run);
+  char text[short_run];
   char* cursor = text;
   put_whole_in_two_places(&cursor, input.date.day, leading_shrink);  // d
   *cursor++ = '.';
   put_whole_in_two_places(&cursor, input.date.month, leading_shrink);  // m
   *cursor++ = '.';
-  if (call->width >= four_digit_year_width) {
+  if (call->width >= dotted_four_digit_year_width) {
     put_whole_year_in_four_places(&cursor, input.date.year, leading_shrink);  // yyyy
   } else {
     *cursor++ = '-';

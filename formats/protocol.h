@@ -5,8 +5,11 @@
 
 #include <stdint.h>
 
-#include "formats/format_call.h"
+#include "field/field.h"
+#include "module/format_call.h"
+#include "module/host_access.h"
 #include "module/language_area.h"
+#include "module/language_loader.h"
 
 namespace kvzdt {
 
@@ -16,7 +19,22 @@ struct word_view {
   const char* text;
   int32_t length;
 };
-word_view area_word(const language_area* area, int32_t index);
+word_view area_word_checked(const language_area* area, int32_t index);
+
+// Word `index` (below word_count) of an area whose words_complete is set.
+inline word_view loaded_word(const language_area* area, int32_t index) {
+  const uint8_t* word = area->word_table[index];
+  return {reinterpret_cast<const char*>(word + 1), word[0]};
+}
+
+inline word_view area_word(const language_area* area, int32_t index) {
+  // A loaded word of a complete table needs no test of its entry.
+  if (area != nullptr && area->words_complete != 0 &&
+      static_cast<uint32_t>(index) < static_cast<uint32_t>(word_count)) {
+    return loaded_word(area, index);
+  }
+  return area_word_checked(area, index);
+}
 
 // The first text byte of a word (read whatever its length, as the separator
 // and the short months are); a blank when the word has no text at all.
@@ -41,24 +59,100 @@ enum entry_option : uint32_t {
   entry_blanks_field = 1u << 1,   // step 3 (AFRDFDE): width blanks before the missing test
 };
 
-// Steps 1, 2, (3), 4, 6 and (7). True: render the layout from *input. False:
-// the call is finished and *status is what the routine returns.
-bool common_entry(format_call* call, uint32_t options, routine_input* input, int32_t* status);
-
-// The pieces of the common entry, for AFRDFDT, which orders them its own way.
-const language_area* routine_language_area();  // step 1; creates the area if absent
-bool is_missing(const double* value);          // step 4's test on the high word
+// The pieces of the common entry, also for AFRDFDT, which orders them its own way.
+// Step 1: the task's area, created when absent.
+inline const language_area* routine_language_area() {
+  // A routine may be called under a task that never made a registration
+  // request; it then gets its area the way registration makes one.
+  const language_area* area = find_language_area();
+  return area != nullptr ? area : prepare_language_area();
+}
 int32_t hand_over_missing(format_call* call);  // step 4's exit: render_missing, 0
-bool in_day_range(double day);                 // step 6's test
 int32_t fill_out_of_range(format_call* call);  // step 6's exit: asterisks, 0x8001d815
-// Step 7 for `day`: true with *date set, or false after the failure path
-// (value swapped for the standard missing value around render_missing) with
+// Step 4's test, on the high word.
+inline bool is_missing(const double* value) {
+  // The high word of a little-endian double: sign, exponent, top of the
+  // fraction. All exponent bits set is every NaN and both infinities.
+  const uint8_t* byte = reinterpret_cast<const uint8_t*>(value);
+  uint32_t high = static_cast<uint32_t>(byte[4]) | static_cast<uint32_t>(byte[5]) << 8 |
+                  static_cast<uint32_t>(byte[6]) << 16 | static_cast<uint32_t>(byte[7]) << 24;
+  return (high & 0x7ff00000u) == 0x7ff00000u;
+}
+
+// Step 6's test.
+inline bool in_day_range(double day) {
+  return !(day < lowest_day) && !(day > highest_day);
+}
+
+// Step 7's failure path: the value swapped for the standard missing value
+// around render_missing; returns 0x8001d814.
+int32_t hand_over_failed_conversion(format_call* call);
+
+// Step 7 for `day`: true with *date set, or false after the failure path with
 // *status = 0x8001d814.
-bool convert_date(format_call* call, double day, civil_date* date, int32_t* status);
+[[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
+                                                int32_t* status) {
+  double year = 0.0, month = 0.0, day_of_month = 0.0;
+  if (host_date_to_ymd(&year, &month, &day_of_month, host_date_integer(day)) != 0) {
+    *status = hand_over_failed_conversion(call);
+    return false;
+  }
+  date->year = truncate_to_int32(year);
+  date->month = truncate_to_int32(month);
+  date->day = truncate_to_int32(day_of_month);
+  return true;
+}
+
+// Steps 1, 2, (3), 4, 6 and (7). True: render the layout from *input. False:
+// the call is finished and *status is what the routine returns. Inline in
+// every routine: the steps are a few tests, and a call of their own would
+// pass everything through memory.
+[[gnu::always_inline]] inline bool common_entry(format_call* call, uint32_t options,
+                                                routine_input* input, int32_t* status) {
+  const language_area* area = routine_language_area();
+  call->output_length = call->width;
+  if (area == nullptr) {
+    // Only when an allocation failed and the host's report_fatal came back:
+    // there is nothing to render with.
+    *status = status_ok;
+    return false;
+  }
+  if (options & entry_blanks_field) fill_bytes(call->output, call->width, ' ');
+  if (is_missing(call->value)) {
+    *status = hand_over_missing(call);
+    return false;
+  }
+  const double value = *call->value;
+  if (!in_day_range(value)) {
+    *status = fill_out_of_range(call);
+    return false;
+  }
+  input->call = call;
+  input->area = area;
+  input->value = value;
+  if (options & entry_converts_date) {
+    if (!convert_date(call, value, &input->date, status)) return false;
+  } else {
+    input->date = {0, 0, 0};
+  }
+  *status = status_ok;
+  return true;
+}
 
 // Exit form 2 (build, then place): text of length L right-aligned in the field,
 // cut on the right when L >= width. Writes nothing for width <= 0.
-void place_right(format_call* call, const char* text, int32_t length);
+void place_right_general(format_call* call, const char* text, int32_t length);
+[[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
+                                               int32_t length) {
+  // The common case inline: a short field with room for the text.
+  const int32_t width = call->width;
+  if (length >= 0 && length <= width && width <= short_run) {
+    fill_short(call->output, width - length, ' ');
+    move_short(text, call->output + (width - length), length);
+    return;
+  }
+  place_right_general(call, text, length);
+}
 
 // (t - 3) mod 7 in 0 to 6, t the value truncated toward zero.
 int32_t weekday_index(double value);

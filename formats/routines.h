@@ -1,9 +1,10 @@
-// The ten format routines, by routine index (see routine_table).
+// The ten format routines, and routine_table, which holds them by routine index.
 #pragma once
 
 #include <stdint.h>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
+#include "module/records.h"
 
 namespace kvzdt {
 
@@ -17,5 +18,8 @@ int32_t render_afrdfmy(format_call* call);      // 6: month word and year
 int32_t render_afrdfdt(format_call* call);      // 7: datetime
 int32_t render_afrdfdwn(format_call* call);     // 8: weekday word
 int32_t render_dotted_date(format_call* call);  // 9: dotted numeric date
+
+// The ten routines by routine index.
+extern const format_routine routine_table[routine_count];
 
 }  // namespace kvzdt

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 
 namespace kvzdt::host {
 

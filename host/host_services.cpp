@@ -10,7 +10,7 @@
 #include <cstring>
 #include <variant>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "host/calendar.h"
 #include "host/cdecl.h"
 #include "host/host_state.h"

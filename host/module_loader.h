@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "module/records.h"
 
 namespace kvzdt::host {

@@ -277,6 +277,10 @@ void ReferenceHost::reset_service_counts() {
   impl_->ledger.reset();
 }
 
+void ReferenceHost::set_bookkeeping(bool on) {
+  impl_->ledger.set_bookkeeping(on);
+}
+
 double ReferenceHost::standard_missing_value() const {
   return impl_->missing.standard_missing_value;
 }

@@ -117,6 +117,9 @@ class ReferenceHost {
   int service_calls(service_id service) const;
   int flag_violations() const;
   void reset_service_counts();
+  // Counting and use-flag checking on every service call (on by default); off,
+  // service_calls and flag_violations stay as they were.
+  void set_bookkeeping(bool on);
 
   double standard_missing_value() const;
 

@@ -35,9 +35,15 @@ class ServiceLedger {
   // back to 0, so that the next call is checked as well. Inline, so that a
   // call costs no more than the loads and stores it needs.
   void record_call(int service, uint8_t family) {
+    if (!bookkeeping_) return;
     count_call(service);
     check_use_flag(family);
   }
+
+  // Off: calls are neither counted nor checked (a host that does only its
+  // services, for the tool and the lean benchmark); the counts stay as they
+  // were.
+  void set_bookkeeping(bool on) { bookkeeping_ = on; }
 
   int calls(int service) const {
     int total = shared_calls_[service].load();
@@ -116,6 +122,7 @@ class ServiceLedger {
   }
 
   uint8_t* const use_flags_;
+  bool bookkeeping_ = true;
   CountSlot slots_[count_slots];
   std::atomic<int> shared_calls_[ServiceCount] = {};
   const uint64_t generation_;

@@ -1,14 +1,19 @@
 // The per-task language state: the language_anchor a task's blocks lead to and
-// this module's language_area in its slot 11. The area is private to the module
-// (the host reads only the format descriptors inside it); its fields lie in the
-// order below, each at its natural alignment (two bytes of padding keep the
-// routine table copy on a 4-byte boundary), 1504 bytes in all.
+// this module's language_area in its slot 11. Only the module writes the area.
+// A host reads the format descriptors inside it; the host side of this project
+// (the tool, the tests, the benchmarks, the fuzzers) may read the rest too, as
+// a stated layout in the task's own blocks: the tool's session reads the
+// routine table copy to learn which routine each format was handed (the
+// answer to request 2 gives only the entries), and the catalog check and the
+// tests use the word indices and limits below. The fields lie in the order
+// below, each at its natural alignment (two bytes of padding keep the routine
+// table copy on a 4-byte boundary), 1504 bytes in all.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "formats/format_call.h"
+#include "module/format_call.h"
 #include "module/records.h"
 
 namespace kvzdt {
@@ -54,6 +59,10 @@ struct language_area {
   width_record width_records[width_record_count];    // records 0 to 11
   format_routine routine_table_copy[routine_count];  // written by request 2
   format_descriptor descriptors[format_count];       // written by request 1
+  // 1 when the loader set every entry of words 0 to word_count - 1: the
+  // routines then read a word without testing its entry for null.
+  uint8_t words_complete;
+  uint8_t spare_1503;
 };
 static_assert(offsetof(language_area, word_table) == 500);
 static_assert(offsetof(language_area, loaded_language) == 756);
@@ -62,6 +71,7 @@ static_assert(offsetof(language_area, wkx_breaks) == 768);
 static_assert(offsetof(language_area, width_records) == 782);
 static_assert(offsetof(language_area, routine_table_copy) == 976);
 static_assert(offsetof(language_area, descriptors) == 1016);
+static_assert(offsetof(language_area, words_complete) == 1502);
 static_assert(sizeof(language_area) == 1504);
 
 // What the module asks task_allocator for: the whole area.

@@ -18,30 +18,6 @@ constexpr uint8_t blank = 0x20;
 constexpr uint8_t word_mark = '!';
 constexpr int32_t longest_word = 255;
 
-// --- Finding the current task and its anchor cell -------------------------------
-
-// get_current_task(1), with its two special answers resolved: 0 means the
-// host's fallback task (or, without a fallback cell, the first word of the main
-// task block), 1 the main task block. Null when no task can be named.
-task_block* current_task() {
-  uintptr_t answer = reinterpret_cast<uintptr_t>(host_get_current_task(1));
-  if (answer == no_current_task) {
-    task_block** fallback = g_host->fallback_task_cell;
-    answer =
-        reinterpret_cast<uintptr_t>(fallback != nullptr ? *fallback : host_main_task()->first_task);
-  }
-  if (answer == main_task_answer) return host_main_task();
-  return reinterpret_cast<task_block*>(answer);
-}
-
-// The cell holding the task's language_anchor pointer: task +40 -> +48 -> +92.
-// Null when the task, or a block on the way, is absent.
-language_anchor** anchor_cell(task_block* task) {
-  if (task == nullptr || task->task_data == nullptr) return nullptr;
-  language_links_block* links = task->task_data->language_links;
-  return links != nullptr ? &links->anchor : nullptr;
-}
-
 // A block from task_allocator; a failure is reported to the host as fatal.
 void* allocate_task_block(uint32_t size) {
   void* block = host_allocate(host_task_allocator(), size);
@@ -205,13 +181,16 @@ bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
 // Every zero byte in the buffer becomes the length byte of the word after it.
 // The scan for a word's end never leaves the buffer; a word longer than 255
 // bytes gets length 255 and the next word still starts after its whole run.
-// Entries for which no byte is left in the buffer stay null (an empty word).
+// Entries for which no byte is left in the buffer stay null (an empty word);
+// words_complete says whether any did.
 void build_word_table(language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t start = 0;
+  area->words_complete = 1;
   for (int32_t word = 0; word < word_count; ++word) {
     if (start >= word_buffer_size) {
       area->word_table[word] = nullptr;
+      area->words_complete = 0;
       continue;
     }
     int32_t end = start + 1;
@@ -253,12 +232,6 @@ int32_t load_language_text(int32_t language, language_area* area) {
 
   area->loaded_language = static_cast<int16_t>(language);
   return 0;
-}
-
-language_area* find_language_area() {
-  language_anchor** cell = anchor_cell(current_task());
-  if (cell == nullptr || *cell == nullptr) return nullptr;
-  return (*cell)->slots[anchor_slot];
 }
 
 language_area* prepare_language_area() {

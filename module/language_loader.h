@@ -3,12 +3,42 @@
 
 #include <stdint.h>
 
+#include "module/host_access.h"
 #include "module/language_area.h"
 
 namespace kvzdt {
 
+// Finding the current task and its anchor cell: inline, since every routine
+// call takes this way to its area.
+
+// get_current_task(1), with its two special answers resolved: 0 means the
+// host's fallback task (or, without a fallback cell, the first word of the main
+// task block), 1 the main task block. Null when no task can be named.
+inline task_block* current_task() {
+  uintptr_t answer = reinterpret_cast<uintptr_t>(host_get_current_task(1));
+  if (answer == no_current_task) {
+    task_block** fallback = g_host->fallback_task_cell;
+    answer =
+        reinterpret_cast<uintptr_t>(fallback != nullptr ? *fallback : host_main_task()->first_task);
+  }
+  if (answer == main_task_answer) return host_main_task();
+  return reinterpret_cast<task_block*>(answer);
+}
+
+// The cell holding the task's language_anchor pointer: task +40 -> +48 -> +92.
+// Null when the task, or a block on the way, is absent.
+inline language_anchor** anchor_cell(task_block* task) {
+  if (task == nullptr || task->task_data == nullptr) return nullptr;
+  language_links_block* links = task->task_data->language_links;
+  return links != nullptr ? &links->anchor : nullptr;
+}
+
 // The current task's area, or null when the task has none yet.
-language_area* find_language_area();
+inline language_area* find_language_area() {
+  language_anchor** cell = anchor_cell(current_task());
+  if (cell == nullptr || *cell == nullptr) return nullptr;
+  return (*cell)->slots[anchor_slot];
+}
 
 // The current task's area, created (anchor and area) when absent, then loaded:
 // language 11, or language 0 when that fails. Null only when an allocation

@@ -14,7 +14,4 @@ void* module_dispatch(int32_t request);
 void* make_format_list(int32_t request, int32_t count, const format_descriptor* descriptors,
                        const format_routine* routines);
 
-// The ten routines by routine index.
-extern const format_routine routine_table[routine_count];
-
 }  // namespace kvzdt

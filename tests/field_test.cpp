@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -166,29 +167,33 @@ TEST(PutNumber, NoRoomWritesNothing) {
   }
 }
 
-// The whole-number writers promise put_number's bytes for every value: the
-// ones the module gives them (days, months, two-digit and four-digit years)
-// and, through put_number itself, any other.
-TEST(PutNumber, TheWholeNumberWritersWriteWhatPutNumberWrites) {
-  const int32_t modes[] = {-1, 0, 1, 2, 3, 4};
-  auto expect_same = [](void (*writer)(char**, int32_t, int32_t), int32_t value, int32_t width,
-                        int32_t mode) {
-    GuardedField fast(width);
-    GuardedField general(width);
-    char* fast_end = fast.data();
-    char* general_end = general.data();
-    writer(&fast_end, value, mode);
-    put_number(&general_end, value, width, mode);
-    EXPECT_EQ(std::string(fast.data(), fast_end), std::string(general.data(), general_end))
-        << value << " in " << width << " places, mode " << mode;
-    EXPECT_TRUE(fast.guards_intact()) << value << " mode " << mode;
+// The fast digit writers promise put_number's bytes and cursor advance for
+// every value and leading mode; each is held against it over its whole fast
+// range, the edges around it and the values it hands on.
+TEST(PutNumber, FastWritersMatchTheGeneralWriter) {
+  struct Writer {
+    const char* name;
+    void (*write)(char**, int32_t, int32_t);
+    int32_t places;
+    int32_t first, last;  // every value from first to last
   };
-  for (int32_t mode : modes) {
-    for (int32_t value = -12; value <= 120; ++value) {
-      expect_same(&put_whole_in_two_places, value, 2, mode);
-    }
-    for (int32_t year : {-5, 0, 7, 99, 999, 1000, 1582, 2004, 9999, 10000, 12345, 2147483647}) {
-      expect_same(&put_whole_year_in_four_places, year, 4, mode);
+  const Writer writers[] = {
+      {"two places", put_whole_in_two_places, 2, -12, 112},
+      {"year", put_whole_year_in_four_places, 4, -12, 20012},
+  };
+  for (const Writer& w : writers) {
+    for (int32_t mode = -1; mode <= 4; ++mode) {
+      for (int32_t value = w.first; value <= w.last; ++value) {
+        GuardedField fast(w.places), general(w.places);
+        char* fast_cursor = fast.data();
+        char* general_cursor = general.data();
+        w.write(&fast_cursor, value, mode);
+        put_number(&general_cursor, value, w.places, mode);
+        ASSERT_EQ(fast.text(), general.text()) << w.name << " " << value << " mode " << mode;
+        ASSERT_EQ(fast_cursor - fast.data(), general_cursor - general.data())
+            << w.name << " " << value << " mode " << mode;
+        ASSERT_TRUE(fast.guards_intact()) << w.name << " " << value;
+      }
     }
   }
 }
@@ -324,6 +329,27 @@ TEST(MoveBytes, OverlapInBothDirections) {
   move_bytes(untouched.data(), untouched.data() + 1, 0);
   move_bytes(untouched.data(), untouched.data() + 1, -4);
   EXPECT_EQ(untouched, "0123");
+}
+
+// Short runs go by two overlapping moves of 2, 4, 8 or 16 bytes, longer ones
+// by the loop: every count across both, at every overlap in both directions,
+// against memmove (and memset for the fills).
+TEST(MoveBytes, EveryShortAndLongCountAtEveryOverlap) {
+  constexpr int32_t room = 64;
+  for (int32_t count = 0; count <= 40; ++count) {
+    for (int32_t shift = -9; shift <= 9; ++shift) {
+      std::string moved(room, '.'), expected(room, '.');
+      for (int32_t i = 0; i < room; ++i) moved[i] = expected[i] = static_cast<char>('A' + i % 50);
+      const int32_t from = 12, to = from + shift;
+      move_bytes(moved.data() + from, moved.data() + to, count);
+      std::memmove(expected.data() + to, expected.data() + from, count);
+      ASSERT_EQ(moved, expected) << "count " << count << ", shift " << shift;
+    }
+    GuardedField filled(40, '~');
+    fill_bytes(filled.data(), count, ' ');
+    ASSERT_EQ(filled.text(), std::string(count, ' ') + std::string(40 - count, '~')) << count;
+    ASSERT_TRUE(filled.guards_intact()) << count;
+  }
 }
 
 TEST(FillBytes, FillsCountBytesOnly) {

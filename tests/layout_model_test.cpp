@@ -22,6 +22,8 @@ namespace {
 // month and short weekday has the same length.
 const double september_23_2004 = day_of(2004, 9, 23);
 const double september_23_2004_at_10_20_30 = seconds_of(2004, 9, 23, 10, 20, 30.1234);
+// The dotted date's longest text has a two-digit month too.
+const double december_23_2004 = day_of(2004, 12, 23);
 constexpr int32_t september = 8;  // the month's outcome in the per-month routines
 
 cli::LanguageWords words_of(const language_area& area) {
@@ -50,6 +52,8 @@ std::string model_mask(const cli::Outcome& outcome, int32_t w) {
       return blank_mask(std::string(w - outcome.text.size(), ' ') + outcome.text);
     case cli::Outcome::Kind::cut:
       return blank_mask(outcome.text.substr(0, w));
+    case cli::Outcome::Kind::unwritten:  // the field keeps the probe's fill, not a blank
+      return std::string(w, 'x');
     default:
       return std::string(w, '.');
   }
@@ -71,12 +75,15 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
     bool per_month;
   };
   const RoutineCase cases[] = {
+      {0, september_23_2004, 0, false},  // widths 2 to 10, the field untouched elsewhere
       {1, september_23_2004, 0, true},
+      {2, september_23_2004, 0, false},
       {3, september_23_2004, 0, false},
       {4, september_23_2004, 0, false},
       {5, september_23_2004, 0, false},
       {6, september_23_2004, 0, true},
       {8, september_23_2004, 0, false},
+      {9, december_23_2004, 0, false},
       {7, september_23_2004_at_10_20_30, 0, true},
       {7, september_23_2004_at_10_20_30, 3, true},
       {7, september_23_2004_at_10_20_30, 20, true},

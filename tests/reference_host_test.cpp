@@ -215,6 +215,21 @@ TEST_F(HostTest, EveryEntryChecksAndResetsItsUseFlag) {
   EXPECT_EQ(host_.service_calls(service_date_integer), 0);
 }
 
+TEST_F(HostTest, WithoutBookkeepingServicesServeUncountedAndUnchecked) {
+  auto date_integer = entry<date_integer_fn>(service_date_integer);
+  host_.set_bookkeeping(false);
+  context()->family_use_flags[family_calendar] = 0;  // a missing flag goes unnoticed
+  EXPECT_EQ(date_integer(2.5), 2.0);
+  EXPECT_EQ(host_.service_calls(service_date_integer), 0);
+  EXPECT_EQ(host_.flag_violations(), 0);
+
+  host_.set_bookkeeping(true);
+  context()->family_use_flags[family_calendar] = 0;
+  date_integer(2.5);
+  EXPECT_EQ(host_.service_calls(service_date_integer), 1);
+  EXPECT_EQ(host_.flag_violations(), 1);
+}
+
 TEST_F(HostTest, MessageTextComesFromTheCatalog) {
   host::Catalog catalog;
   catalog.set(226, "0 2 0 10");
