@@ -11,16 +11,21 @@ namespace kvzdt {
 // Finding the current task and its anchor cell: inline, since every routine
 // call takes this way to its area.
 
+// The task named when get_current_task answers 0: the host's fallback task, or,
+// without a fallback cell, the first word of the main task block. Null when
+// the host has neither.
+inline uintptr_t fallback_task_answer() {
+  task_block** fallback = g_host->fallback_task_cell;
+  if (fallback != nullptr) return reinterpret_cast<uintptr_t>(*fallback);
+  const task_block* main = host_main_task();
+  return main != nullptr ? reinterpret_cast<uintptr_t>(main->first_task) : no_current_task;
+}
+
 // get_current_task(1), with its two special answers resolved: 0 means the
-// host's fallback task (or, without a fallback cell, the first word of the main
-// task block), 1 the main task block. Null when no task can be named.
+// fallback task above, 1 the main task block. Null when no task can be named.
 inline task_block* current_task() {
   uintptr_t answer = reinterpret_cast<uintptr_t>(host_get_current_task(1));
-  if (answer == no_current_task) {
-    task_block** fallback = g_host->fallback_task_cell;
-    answer =
-        reinterpret_cast<uintptr_t>(fallback != nullptr ? *fallback : host_main_task()->first_task);
-  }
+  if (answer == no_current_task) answer = fallback_task_answer();
   if (answer == main_task_answer) return host_main_task();
   return reinterpret_cast<task_block*>(answer);
 }

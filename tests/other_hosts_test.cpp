@@ -132,12 +132,37 @@ TEST_F(OtherHost, TheWayToBlockBLostOnceTheAreaExists) {
   }
 }
 
-TEST_F(OtherHost, ACurrentTaskWithoutItsWayToTheAnchorCell) {
-  for (TaskLink link : {TaskLink::task_data, TaskLink::language_links}) {
+TEST_F(OtherHost, NoCellToAnchorTheCurrentTasksArea) {
+  struct TaskCase {
+    const char* name;
+    void (*set_up)(host::ReferenceHost&);
+  };
+  const TaskCase cases[] = {
+      {"a task without its task data",
+       [](host::ReferenceHost& h) {
+         task_block* task = h.new_task();
+         h.remove_task_link(task, TaskLink::task_data);
+         h.set_current_task(task);
+       }},
+      {"a task without its language links",
+       [](host::ReferenceHost& h) {
+         task_block* task = h.new_task();
+         h.remove_task_link(task, TaskLink::language_links);
+         h.set_current_task(task);
+       }},
+      // Answer 0 falls back on the main task block's first word: without a
+      // fallback cell and a main task, no task is named.
+      {"answer 0 with neither a fallback cell nor a main task",
+       [](host::ReferenceHost& h) {
+         h.remove_fallback_cell();
+         h.remove_link(Link::main_task);
+         h.answer_current_task(0);
+       }},
+  };
+  for (const TaskCase& c : cases) {
+    SCOPED_TRACE(c.name);
     start();
-    task_block* task = host().new_task();
-    host().remove_task_link(task, link);
-    host().set_current_task(task);
+    c.set_up(host());
     EXPECT_EQ(request_routines(), nullptr) << "no area to hand the routines over from";
     expect_every_call_safe();
     EXPECT_TRUE(host().fatal_reports().empty());
