@@ -58,8 +58,15 @@ int32_t fill_out_of_range(format_call* call) {
 int32_t hand_over_failed_conversion(format_call* call) {
   // The host renders its own standard missing value from the caller's block,
   // so the value is swapped for it during that one call and then put back.
+  // A host without that value still renders its missing text for the call,
+  // from the caller's value as it is.
+  const double* standard = host_standard_missing_value();
+  if (standard == nullptr) {
+    host_render_missing(call);
+    return status_conversion_failed;
+  }
   value_bytes kept = keep_bytes(call->value);
-  restore_bytes(call->value, keep_bytes(host_standard_missing_value()));
+  restore_bytes(call->value, keep_bytes(standard));
   host_render_missing(call);
   restore_bytes(call->value, kept);
   return status_conversion_failed;

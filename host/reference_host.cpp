@@ -216,6 +216,9 @@ void ReferenceHost::remove_link(Link link) {
     case Link::display:
       host.context.display = nullptr;
       break;
+    case Link::missing_value:
+      host.context.missing = nullptr;
+      break;
     case Link::walk_detail:
       record_step.entry.detail = nullptr;
       break;

@@ -82,6 +82,7 @@ class ReferenceHost {
     result_allocator,  // host_context
     lower_case_table,  // host_context
     display,           // host_context: the block that leads to double_width_flag
+    missing_value,     // host_context: the block that holds standard_missing_value
     // On the walk node that holds the record (set_settings_node): its entry's
     // detail block, the detail's inner block, the inner block's record. The
     // walk then ends through that node's null next node.

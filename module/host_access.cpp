@@ -93,7 +93,8 @@ const uint8_t* host_char_class_table() {
 }
 
 const double* host_standard_missing_value() {
-  return &g_host->missing->standard_missing_value;
+  const missing_value_block* missing = g_host->missing;
+  return missing != nullptr ? &missing->standard_missing_value : nullptr;
 }
 
 bool host_double_width() {

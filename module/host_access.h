@@ -34,7 +34,8 @@ allocator_object* host_result_allocator();
 const uint8_t* host_lower_case_table();
 const uint8_t* host_char_class_table();
 // Where the host keeps its standard missing value: copied by its 8 bytes, since
-// a trip through a floating-point register would quiet a signalling NaN.
+// a trip through a floating-point register would quiet a signalling NaN. Null
+// when the host has no block to hold it.
 const double* host_standard_missing_value();
 bool host_double_width();
 task_block* host_main_task();

@@ -100,6 +100,7 @@ TEST_F(OtherHost, NullBlocksOnTheWaysTheModuleReads) {
       {"walk record", Link::walk_record, true, -1, 0},
       {"lower-case table", Link::lower_case_table, true, -1, 11},
       {"display block", Link::display, true, -1, 11},
+      {"missing-value block", Link::missing_value, true, -1, 11},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +168,31 @@ TEST_F(OtherHost, NoCellToAnchorTheCurrentTasksArea) {
     expect_every_call_safe();
     EXPECT_TRUE(host().fatal_reports().empty());
     EXPECT_EQ(host().task_allocator().calls(), 0) << "no area without a cell to anchor it";
+  }
+}
+
+TEST_F(OtherHost, WithoutAStandardMissingValueAFailedConversionShowsTheHostsMissingText) {
+  // The host renders its missing text from the caller's value, which is left
+  // as it was; the status is the failed conversion's.
+  start();
+  ASSERT_NE(request_routines(), nullptr);
+  host().remove_link(Link::missing_value);
+  host().fail_conversion_for(march_5_2004);
+  // Every routine with the calendar conversion's failure path.
+  const int32_t converting_routines[] = {format_afrdfdd,     format_afrdfde, format_afrdfwdx,
+                                         format_afrdfwkx,    format_afrdfmn, format_afrdfmy,
+                                         routine_dotted_date};
+  for (int32_t index : converting_routines) {
+    for (double value : {march_5_2004, march_5_2004 + 0.25}) {
+      SCOPED_TRACE("routine " + std::to_string(index) + " value " + std::to_string(value));
+      const std::string expected = host_missing_rendering(*session_, value, 9);
+      const int calls_before = host().service_calls(service_render_missing);
+      const host::RenderedField result = render_routine(*session_, index, value, 9);
+      EXPECT_EQ(result.status, status_conversion_failed);
+      EXPECT_EQ(result.field, expected);
+      EXPECT_TRUE(result.value_intact);
+      EXPECT_EQ(host().service_calls(service_render_missing), calls_before + 1);
+    }
   }
 }
 
