@@ -11,6 +11,7 @@
 #define KVZDT_RUNTIME extern "C" __attribute__((visibility("hidden")))
 #endif
 
+// GCOVR_EXCL_START: reached only by calls the compiler emits; the coverage build emits none.
 KVZDT_RUNTIME void* memcpy(void* destination, const void* source, size_t count) {
   uint8_t* to = static_cast<uint8_t*>(destination);
   const uint8_t* from = static_cast<const uint8_t*>(source);
@@ -44,3 +45,4 @@ KVZDT_RUNTIME int memcmp(const void* left, const void* right, size_t count) {
   }
   return 0;
 }
+// GCOVR_EXCL_STOP
