@@ -149,6 +149,12 @@ KVZDT_CDECL int32_t date_to_ymd(double* year, double* month, double* day, double
   const double whole = whole_toward_zero(day_number);
   if (whole < first_day() || whole > last_day()) return ymd_out_of_years;
   if (host.conversion_fails_for(whole)) return ymd_refused;
+  if (host.date_answered) {
+    if (year) *year = host.answered_date[0];
+    if (month) *month = host.answered_date[1];
+    if (day) *day = host.answered_date[2];
+    return ymd_converted;
+  }
   // Years 1 to 99999: the day count and the year fit 32 bits, which keeps the
   // conversions to and from doubles on the SSE registers.
   const CivilDate date = civil_from_days_32(static_cast<int32_t>(whole));

@@ -86,6 +86,8 @@ struct ReferenceHost::Impl {
   int32_t missing_message_result = -1;
   bool missing_text_null = false;
   double answer_shifts[served_service_count] = {};  // by ledger index
+  bool date_answered = false;  // date_to_ymd answers answered_date (year, month, day)
+  double answered_date[3] = {};
 
   std::vector<std::unique_ptr<TaskBlocks>> tasks;
   std::atomic<uintptr_t> current_task_answer{0};

@@ -257,6 +257,13 @@ void ReferenceHost::fail_conversion_for(double day_number) {
   impl_->any_failing_days.store(true, std::memory_order_release);
 }
 
+void ReferenceHost::answer_date(double year, double month, double day) {
+  impl_->answered_date[0] = year;
+  impl_->answered_date[1] = month;
+  impl_->answered_date[2] = day;
+  impl_->date_answered = true;
+}
+
 void ReferenceHost::on_fatal(std::function<void(int32_t code, int32_t detail)> handler) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->fatal_handler = std::move(handler);

@@ -106,6 +106,10 @@ class ReferenceHost {
   // Calendar: date_to_ymd fails for these day numbers (the results of
   // date_integer), as well as outside the years 1 to 99999.
   void fail_conversion_for(double day_number);
+  // date_to_ymd answers this year, month and day (as a host whose calendar
+  // answers otherwise may, NaN too) for every day number it converts; the
+  // failures above stay failures.
+  void answer_date(double year, double month, double day);
 
   // report_fatal: by default prints "kvzdt host: fatal report CODE DETAIL" on
   // stderr and ends the process with status 3. A handler replaces that; if it

@@ -196,6 +196,27 @@ TEST_F(OtherHost, WithoutAStandardMissingValueAFailedConversionShowsTheHostsMiss
   }
 }
 
+TEST_F(OtherHost, ACalendarThatAnswersDatesNoCalendarHas) {
+  // Days, months and years out of their ranges, beyond 32 bits and NaN: the
+  // routines' places for them and the month's word must hold whatever comes.
+  struct DateCase {
+    double year, month, day;
+  };
+  const DateCase cases[] = {
+      {2004, 0, 5},   {2004, 13, 5},  {2004, -1, 5},    {2004, 1e10, 5}, {2004, 3, 0},
+      {2004, 3, 100}, {2004, 3, -7},  {2004, 3, -1e10}, {999, 3, 5},     {-5, 3, 5},
+      {0, 3, 5},      {100000, 3, 5}, {-1e10, 3, 5},    {NAN, NAN, NAN}, {2004.9, 3.9, -0.9},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
+    start();
+    ASSERT_NE(request_routines(), nullptr);
+    host().answer_date(c.year, c.month, c.day);
+    expect_every_call_safe();
+  }
+}
+
 TEST(OtherHosts, WithoutALowerCaseTableShortMonthsKeepTheirBytes) {
   Session session(with_short_months("Jan Feb MRT aPR M\xc9I Jun Jul Aug Sep Okt Nov Des"));
   session.host().remove_link(Link::lower_case_table);
