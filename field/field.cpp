@@ -54,7 +54,8 @@ void fill_long(char* field, int32_t count, char byte) {
 }
 
 void move_long(const char* source, char* destination, int32_t count) {
-  if (count <= 0 || source == destination) return;
+  // Only move_bytes calls this, with more than short_run bytes.
+  if (source == destination) return;
   const uintptr_t from = reinterpret_cast<uintptr_t>(source);
   const uintptr_t to = reinterpret_cast<uintptr_t>(destination);
   // A destination inside the source range, after its start, would overwrite
