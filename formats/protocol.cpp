@@ -74,8 +74,8 @@ int32_t hand_over_failed_conversion(format_call* call) {
 
 void place_right_general(format_call* call, const char* text, int32_t length) {
   int32_t width = call->width;
-  if (width <= 0) return;  // no room: copy_padded's negative form must not be reached
-  if (length < 0) length = 0;
+  if (width <= 0) return;      // no room: copy_padded's negative form must not be reached
+  if (length < 0) length = 0;  // GCOVR_EXCL_BR_LINE: every caller passes a length it measured
   if (length >= width) {
     copy_padded(text, length, call->output, width);
     return;

@@ -146,7 +146,10 @@ void place_right_general(format_call* call, const char* text, int32_t length);
                                                int32_t length) {
   // The common case inline: a short field with room for the text.
   const int32_t width = call->width;
-  if (length >= 0 && length <= width && width <= short_run) {
+  // Unsigned, a negative length or width fails the test and is left to the
+  // general form.
+  if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(width) &&
+      static_cast<uint32_t>(width) <= static_cast<uint32_t>(short_run)) {
     fill_short(call->output, width - length, ' ');
     move_short(text, call->output + (width - length), length);
     return;
