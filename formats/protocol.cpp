@@ -34,7 +34,7 @@ void restore_bytes(double* value, const value_bytes& kept) {
 }  // namespace
 
 word_view area_word_checked(const language_area* area, int32_t index) {
-  if (area == nullptr || index < 0 || index >= word_table_size) return {no_text, 0};
+  if (index < 0 || index >= word_table_size) return {no_text, 0};
   const uint8_t* word = area->word_table[index];
   if (word == nullptr) return {no_text, 0};
   return {reinterpret_cast<const char*>(word + 1), word[0]};

@@ -13,8 +13,9 @@
 
 namespace kvzdt {
 
-// A word of the area: its text and length byte. Empty when the area or the
-// word_table entry is null (no language could be loaded).
+// A word of the area: its text and length byte. Empty for an index outside
+// the word table or a null word_table entry (the catalog had too few words).
+// The area is never null: the routines return before their layouts without one.
 struct word_view {
   const char* text;
   int32_t length;
@@ -29,7 +30,7 @@ inline word_view loaded_word(const language_area* area, int32_t index) {
 
 inline word_view area_word(const language_area* area, int32_t index) {
   // A loaded word of a complete table needs no test of its entry.
-  if (area != nullptr && area->words_complete != 0 &&
+  if (area->words_complete != 0 &&
       static_cast<uint32_t>(index) < static_cast<uint32_t>(word_count)) {
     return loaded_word(area, index);
   }
