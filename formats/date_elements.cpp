@@ -36,14 +36,12 @@ void work_text::add_title_case_word(const language_area* area, int32_t index) {
 
 namespace {
 
-// The elements' numbers are whole days and years in 2 or 4 places.
+// The elements' numbers are whole days and years in 2 places, or years in 4.
 void put_element_number(char** cursor, int32_t value, int32_t width, int32_t leading_mode) {
   if (width == 2) {
     put_whole_in_two_places(cursor, value, leading_mode);
-  } else if (width == 4) {
-    put_whole_year_in_four_places(cursor, value, leading_mode);
   } else {
-    put_number(cursor, value, width, leading_mode);
+    put_whole_year_in_four_places(cursor, value, leading_mode);
   }
 }
 
@@ -53,7 +51,7 @@ void work_text::add_number(int32_t value, int32_t width, int32_t leading_mode) {
   // A number takes up to its whole width: written in place while the work
   // area has that much room left, else aside first, since it may be the
   // element that reaches the end of the work area.
-  if (width >= 0 && width <= work_area_size - length_) {
+  if (width <= work_area_size - length_) {
     char* cursor = bytes_ + length_;
     put_element_number(&cursor, value, width, leading_mode);
     length_ = static_cast<int32_t>(cursor - bytes_);

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "field/field.h"
-#include "module/format_call.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
+#include "module/format_call.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
 
@@ -46,7 +46,7 @@ class work_text {
   void add_bytes(const char* text, int32_t count);
   void add_word(const language_area* area, int32_t index);
   void add_title_case_word(const language_area* area, int32_t index);
-  void add_number(int32_t value, int32_t width, int32_t leading_mode);
+  void add_number(int32_t value, int32_t width, int32_t leading_mode);  // width: 2 or 4
 
   char bytes_[work_area_size];
   int32_t length_ = 0;
