@@ -226,6 +226,26 @@ TEST(OtherHosts, WithoutALowerCaseTableShortMonthsKeepTheirBytes) {
       {day_of(2004, 5, 1), 11, " 1 M\xc9I 2004"},
   };
   expect_day_fields(session, afrdfwdx, std::begin(cases), std::end(cases));
+
+  // A year below 1000 is built in the work area, whose title case takes the
+  // table too.
+  session.host().answer_date(999, 4, 1);
+  const DayField in_work_area[] = {{day_of(2004, 4, 1), 3, "aPR"},
+                                   {day_of(2004, 4, 1), 11, " 1 aPR  999"}};
+  expect_day_fields(session, afrdfwdx, std::begin(in_work_area), std::end(in_work_area));
+}
+
+TEST(OtherHosts, AYearBelow1000IsBuiltInTheWorkAreaWithEveryElement) {
+  // A year below 1000 leaves the straight writers: the work area's own
+  // elements, the two-digit year among them.
+  Session session;
+  session.host().answer_date(999, 4, 1);
+  const DayField cases[] = {
+      {march_5_2004, 12, " Vr 1 Apr 99"},
+      {march_5_2004, 14, " Vr 1 Apr  999"},
+      {march_5_2004, 27, "        Vrydag 1 April  999"},
+  };
+  expect_day_fields(session, format_afrdfwkx, std::begin(cases), std::end(cases));
 }
 
 // The records and words of the main task's area, which two areas that hold the
