@@ -86,6 +86,17 @@ TEST(Afrdfde, MonthWordsOfOtherLengthsShiftTheLayouts) {
   }
 }
 
+TEST(Afrdfde, AMonthWordThatEndsInABlankIsComposedAsideAndJustified) {
+  // With one short month and no weekdays, April's word is the first joining
+  // word of message five: a blank. The day and that word leave a blank at the
+  // end, which the field does not show there.
+  Session session(shipped_with({{word_message(preferred_language, 2), "Jan"},
+                                {word_message(preferred_language, 3), ""},
+                                {word_message(preferred_language, 4), ""}}));
+  EXPECT_EQ(routine_text(session, afrdfde, day_of(2004, 4, 5), 3), " 05");
+  EXPECT_EQ(routine_text(session, afrdfde, day_of(2004, 4, 5), 4), "  05");
+}
+
 TEST(Afrdfde, AYearAboveNineThousandNineHundredAndNinetyNineIsStarredInItsPlace) {
   Session session;
   EXPECT_EQ(routine_text(session, afrdfde, day_of(12000, 3, 5), 9), "05Mrt****");
