@@ -171,6 +171,7 @@ TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
       {-day, {morning, 0, 13, "05Mrt04:0 -16"}},        // the hours' leading zero, as always
       {-day, {morning, 0, 10, "05Mrt04:**"}},           // no room for "-16"
       {7.7e12, {morning, 2, 19, "05Mrt04:02138888895"}},
+      {-5 * day, {morning, 2, 19, "05Mrt04:0-112:54:51"}},  // signed hours of three digits
       {1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
       {-1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
       {1e15, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
