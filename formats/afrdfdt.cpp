@@ -25,7 +25,8 @@ double truncate_by_bits(double value) {
   uint64_t bits = __builtin_bit_cast(uint64_t, value);
   int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
   if (exponent >= fraction_bits) return value;  // integral already, or not finite
-  if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // |value| < 1: ±0
+  // |value| < 1: ±0. Unreached: called only beyond the 32-bit range, exponent 31 or more.
+  if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // GCOVR_EXCL_BR_LINE
   uint64_t below_point = (uint64_t{1} << (fraction_bits - exponent)) - 1;
   return __builtin_bit_cast(double, bits & ~below_point);
 }
@@ -41,13 +42,6 @@ double truncate_by_bits(double value) {
     return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
   }
   return truncate_by_bits(value);
-}
-
-// Toward minus infinity. The step down is exact: a truncated value below
-// 2^52 in magnitude minus 1 is an integer the double holds.
-[[gnu::always_inline]] inline double round_down(double value) {
-  double whole = truncate(value);
-  return whole > value ? whole - 1.0 : whole;
 }
 
 // The remainder of truncating division, with the sign of the value:
@@ -158,7 +152,7 @@ time_fields time_of(double x, int32_t decimals) {
   double extra_hours = 0.0;
   double u = a;
   if (a >= seconds_per_day) {
-    extra_hours = hours_per_day * round_down(a / seconds_per_day);
+    extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
     u = remainder_of(a, seconds_per_day);
   }
 
@@ -196,7 +190,8 @@ time_fields time_of(double x, int32_t decimals) {
   } else {
     double p = powers_of_ten[e];
     double q = p * fraction;
-    round_up = fraction > 0.9 && p - q < 1.0 && q - round_down(q) > 0.4999999;
+    // Taken only for a fraction above 0.9: q is positive, its truncation its floor.
+    round_up = fraction > 0.9 && p - q < 1.0 && q - truncate(q) > 0.4999999;
   }
   if (round_up) {
     whole_seconds += 1.0;
@@ -223,8 +218,7 @@ time_fields time_of(double x, int32_t decimals) {
     put_whole_in_two_places(&at, value, leading_zero);
     return;
   }
-  int_to_field(value, at, 2);
-  if (at[0] == ' ') at[0] = '0';
+  int_to_field(value, at, 2);  // below 0 or above 99: never a leading blank
 }
 
 // The hours without leading zeros at `at`; returns the number of bytes. From 0
@@ -241,7 +235,7 @@ time_fields time_of(double x, int32_t decimals) {
     put_digit_pair(at, whole);
     return 2;
   }
-  if (hours >= 0.0 && hours <= largest_hours) {
+  if (hours >= 0.0) {  // never beyond largest_hours: time_of made those asterisks
     uint32_t whole = static_cast<uint32_t>(hours);
     int32_t digits = 1;
     for (uint32_t rest = whole; rest >= 10u; rest /= 10u) ++digits;
@@ -333,9 +327,10 @@ void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, 
 // the part.
 void compose_aside(const time_fields& time, int32_t width, int32_t decimals, char* part) {
   // Only the first `width` bytes of the time text can reach the part, so
-  // only they need their blanks.
+  // only they need their blanks (datetime_widths_for keeps the part below
+  // text_limit).
   char text[time_text_size];
-  fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');
+  fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');  // GCOVR_EXCL_BR_LINE
   const int32_t sign = time.negative ? 1 : 0;
   if (sign != 0) text[0] = '-';
   const int32_t hl = put_hours(time.hours, text + sign) + sign;
