@@ -20,5 +20,14 @@ foreach(target kvzdtmod kvzdt_host kvzdt kvzdt_tests kvzdt_sweep)
     target_link_options(${target} PRIVATE ${KVZDT_COVERAGE_FLAGS})
   endif()
 endforeach()
+# A function the module forces inline would count its branches once for every
+# place it is inlined into, each such copy a branch of its own in gcov's report;
+# called instead, each branch of the source counts once. Only the coverage
+# build's code changes: the same source, its inline functions called.
+foreach(target kvzdtmod kvzdt_tests)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE always_inline=noinline)
+  endif()
+endforeach()
 # -nostdlib drops the libraries --coverage would add: name them.
 target_link_libraries(kvzdtmod PRIVATE gcov c gcc)
