@@ -46,7 +46,7 @@ int32_t render_afrdfde(format_call* call) {
     return status;
   }
   if (call->width <= 0) return status_ok;  // no room: nothing to write
-  word_view month = area_word(input.area, word_short_month + input.date.month - 1);
+  word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
   const int32_t d = call->width - month.length;
   // The double_width_flag is read only where it decides.
   const day_month_year_layout chosen =

@@ -376,7 +376,7 @@ int32_t render_afrdfdt(format_call* call) {
   int32_t status;
   if (!convert_date(call, day, &date, &status)) return status;
 
-  const int32_t l = area_word(area, word_short_month + date.month - 1).length;
+  const int32_t l = area_word(area, month_word_index(word_short_month, date.month)).length;
   const datetime_widths widths = datetime_widths_for(call->width, l, call->decimals);
 
   char composed[composed_size];

@@ -11,7 +11,7 @@ int32_t render_afrdfmn(format_call* call) {
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
-  word_view month = area_word(input.area, word_full_month + input.date.month - 1);
+  word_view month = area_word(input.area, month_word_index(word_full_month, input.date.month));
   place_right(call, month.text, month.length);
   return status_ok;
 }

@@ -35,7 +35,7 @@ int32_t render_afrdfmy(format_call* call) {
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
-  word_view month = area_word(input.area, word_short_month + input.date.month - 1);
+  word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
   const bool four_digits = month_year_has_four_digits(call->width, month.length);
 
   // With a year of four digits or more the text's length is known before a

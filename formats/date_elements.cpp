@@ -76,10 +76,10 @@ void work_text::add(const date_fields& fields, layout_element element) {
       add_number(two_digit_year(fields.date.year), 2, leading_zero);
       return;
     case element_short_month:
-      add_title_case_word(fields.area, word_short_month + month - 1);
+      add_title_case_word(fields.area, month_word_index(word_short_month, month));
       return;
     case element_full_month:
-      add_word(fields.area, word_full_month + month - 1);
+      add_word(fields.area, month_word_index(word_full_month, month));
       return;
     case element_short_weekday:
       add_word(fields.area, word_short_weekday + fields.weekday);

@@ -37,6 +37,13 @@ inline word_view area_word(const language_area* area, int32_t index) {
   return area_word_checked(area, index);
 }
 
+// The index of month m's word in the list that starts at `first`: first + m - 1,
+// wrapping instead of overflowing, so that a host's month near the ends of the
+// 32-bit range names no word of the table.
+inline int32_t month_word_index(int32_t first, int32_t month) {
+  return static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(month) - 1u);
+}
+
 // The first text byte of a word (read whatever its length, as the separator
 // and the short months are); a blank when the word has no text at all.
 char word_first_byte(const language_area* area, int32_t index);
