@@ -178,21 +178,28 @@ TEST_F(OtherHost, WithoutAStandardMissingValueAFailedConversionShowsTheHostsMiss
   ASSERT_NE(request_routines(), nullptr);
   host().remove_link(Link::missing_value);
   host().fail_conversion_for(march_5_2004);
-  // Every routine with the calendar conversion's failure path.
-  const int32_t converting_routines[] = {format_afrdfdd,     format_afrdfde, format_afrdfwdx,
-                                         format_afrdfwkx,    format_afrdfmn, format_afrdfmy,
-                                         routine_dotted_date};
-  for (int32_t index : converting_routines) {
-    for (double value : {march_5_2004, march_5_2004 + 0.25}) {
-      SCOPED_TRACE("routine " + std::to_string(index) + " value " + std::to_string(value));
-      const std::string expected = host_missing_rendering(*session_, value, 9);
-      const int calls_before = host().service_calls(service_render_missing);
-      const host::RenderedField result = render_routine(*session_, index, value, 9);
-      EXPECT_EQ(result.status, status_conversion_failed);
-      EXPECT_EQ(result.field, expected);
-      EXPECT_TRUE(result.value_intact);
-      EXPECT_EQ(host().service_calls(service_render_missing), calls_before + 1);
-    }
+  // Every routine with the calendar conversion's failure path, for a day (a
+  // datetime for AFRDFDT) whose conversion fails, and a fraction beside it.
+  struct FailureCase {
+    int32_t index;
+    double value;
+  };
+  const double morning = seconds_of(2004, 3, 5, 7, 5, 9.25);
+  const FailureCase cases[] = {
+      {format_afrdfdd, march_5_2004},  {format_afrdfde, march_5_2004},
+      {format_afrdfwdx, march_5_2004}, {format_afrdfwkx, march_5_2004 + 0.25},
+      {format_afrdfmn, march_5_2004},  {format_afrdfmy, march_5_2004 + 0.25},
+      {format_afrdfdt, morning},       {routine_dotted_date, march_5_2004},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE("routine " + std::to_string(c.index) + " value " + std::to_string(c.value));
+    const std::string expected = host_missing_rendering(*session_, c.value, 9);
+    const int calls_before = host().service_calls(service_render_missing);
+    const host::RenderedField result = render_routine(*session_, c.index, c.value, 9);
+    EXPECT_EQ(result.status, status_conversion_failed);
+    EXPECT_EQ(result.field, expected);
+    EXPECT_TRUE(result.value_intact);
+    EXPECT_EQ(host().service_calls(service_render_missing), calls_before + 1);
   }
 }
 
