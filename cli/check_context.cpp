@@ -23,11 +23,11 @@ CheckContext::CheckContext(const host::Catalog& catalog, int language, const Che
       language_line_(statement_line(catalog, language)) {}
 
 int CheckContext::record_message(int record) const {
-  return messages_per_language * language_ + first_record_message + record;
+  return kvzdt::record_message(language_, record);
 }
 
 int CheckContext::word_message(int message) const {
-  return messages_per_language * language_ + first_word_message + message - 1;
+  return kvzdt::word_message(language_, message);
 }
 
 int CheckContext::line_of(int number) const {

@@ -293,17 +293,16 @@ class CatalogParser {
 
   // record K and words K: a message of the current language.
   std::optional<LineFault> record_line(LineReader& reader, int line_number) {
-    return language_message(reader, line_number, "record", 0, last_record, first_record_message);
+    return language_message(reader, line_number, "record", 0, last_record, record_message);
   }
 
   std::optional<LineFault> words_line(LineReader& reader, int line_number) {
-    return language_message(reader, line_number, "words", 1, word_message_count,
-                            first_word_message - 1);
+    return language_message(reader, line_number, "words", 1, word_message_count, word_message);
   }
 
   std::optional<LineFault> language_message(LineReader& reader, int line_number,
                                             const char* keyword, int32_t lowest, int32_t highest,
-                                            int32_t first_message) {
+                                            int32_t (*message_number)(int32_t, int32_t)) {
     continued_.reset();
     const std::string name(keyword);
     int32_t index = 0;
@@ -313,7 +312,7 @@ class CatalogParser {
                        std::to_string(lowest) + " to " + std::to_string(highest)};
     }
     if (!language_) return LineFault{name + " line before any language line"};
-    const int32_t number = messages_per_language * *language_ + first_message + index;
+    const int32_t number = message_number(*language_, index);
     return message_text(reader, line_number, number, ("the " + name + " number").c_str());
   }
 

@@ -91,11 +91,22 @@ inline constexpr int32_t word_day_full_month = 42;
 inline constexpr int32_t word_full_month_year = 43;
 inline constexpr int32_t word_date_separator = 44;
 
-// Catalog message numbers of language L.
+// Catalog message numbers: each language L has 17, its width records 0 to 11
+// and then its word messages 1 to 5.
 inline constexpr int32_t messages_per_language = 17;
-inline constexpr int32_t first_record_message = 39;  // + 17 L + record
-inline constexpr int32_t first_word_message = 51;    // + 17 L + (0 to 4)
+inline constexpr int32_t first_record_message = 39;  // record 0 of language 0
+inline constexpr int32_t first_word_message = 51;    // word message 1 of language 0
 inline constexpr int32_t word_message_count = 5;
+
+// The message number of width record `record` (0 to 11) of language L.
+constexpr int32_t record_message(int32_t language, int32_t record) {
+  return messages_per_language * language + first_record_message + record;
+}
+
+// The message number of word message `message` (1 to 5) of language L.
+constexpr int32_t word_message(int32_t language, int32_t message) {
+  return messages_per_language * language + first_word_message + message - 1;
+}
 inline constexpr int32_t preferred_language = 11;
 inline constexpr int32_t fallback_language = 0;
 

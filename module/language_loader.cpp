@@ -74,14 +74,6 @@ int32_t fetch_message(int32_t number, message_text* message) {
   return result;
 }
 
-int32_t record_message_number(int32_t language, int32_t record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int32_t word_message_number(int32_t language, int32_t word_message) {
-  return messages_per_language * language + first_word_message + word_message;
-}
-
 // --- Width records --------------------------------------------------------------
 
 // Reads blank-separated decimal numbers from a message text. A byte that is
@@ -147,11 +139,11 @@ void copy_message(const message_text& text, uint8_t* destination) {
 int32_t copy_blank_separated_words(int32_t language, language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t used = 0;
-  for (int32_t message = 0; message < word_message_count - 1; ++message) {
+  for (int32_t message = 1; message < word_message_count; ++message) {
     buffer[used] = 0;
     message_text text;
     // Only a negative result is a failure here; a positive one counts as success.
-    if (fetch_message(word_message_number(language, message), &text) < 0) return -1;
+    if (fetch_message(word_message(language, message), &text) < 0) return -1;
     if (text.length > word_buffer_size - 2 - used) continue;
     copy_message(text, buffer + used + 1);
     used += 1 + text.length;
@@ -164,7 +156,7 @@ int32_t copy_blank_separated_words(int32_t language, language_area* area) {
 // empty words there instead of the earlier language's leftovers.
 bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
   message_text text;
-  if (fetch_message(word_message_number(language, word_message_count - 1), &text) != 0) {
+  if (fetch_message(word_message(language, word_message_count), &text) != 0) {
     return false;
   }
   uint8_t* buffer = area->word_buffer;
@@ -217,7 +209,7 @@ int32_t load_language_text(int32_t language, language_area* area) {
   const bool double_width = host_double_width();
   for (int32_t record = 0; record < width_record_count; ++record) {
     message_text text;
-    if (fetch_message(record_message_number(language, record), &text) != 0) return 1;
+    if (fetch_message(record_message(language, record), &text) != 0) return 1;
     // From the first write on, the area holds no language until the load is complete.
     area->loaded_language = no_language;
     read_width_record(area, record, text, double_width);

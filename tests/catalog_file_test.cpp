@@ -50,10 +50,11 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   EXPECT_EQ(catalog.number, 0x9a);
   EXPECT_EQ(catalog.source, "good.cat");
   EXPECT_EQ(catalog.messages.size(), 7u);
-  EXPECT_EQ(text_of(catalog, 17 * 11 + 39), "0 2 0 10 0 10 0 0");
-  EXPECT_EQ(text_of(catalog, 17 * 11 + 55), "!, ! !#!");
-  EXPECT_EQ(text_of(catalog, 39 + 11), "  two  blanks  ");
-  EXPECT_EQ(text_of(catalog, 51), std::string("tab\there \"q\" back\\slash ") + '\0' + "\xff\r\n");
+  EXPECT_EQ(text_of(catalog, record_message(11, 0)), "0 2 0 10 0 10 0 0");
+  EXPECT_EQ(text_of(catalog, word_message(11, 5)), "!, ! !#!");
+  EXPECT_EQ(text_of(catalog, record_message(0, 11)), "  two  blanks  ");
+  EXPECT_EQ(text_of(catalog, word_message(0, 1)),
+            std::string("tab\there \"q\" back\\slash ") + '\0' + "\xff\r\n");
   EXPECT_EQ(text_of(catalog, 7), "first and second and third");
   EXPECT_EQ(text_of(catalog, 16), "");
   EXPECT_EQ(text_of(catalog, 8), "raw \xe9\x01 bytes");
@@ -196,7 +197,7 @@ std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
   std::vector<std::string> words;
   size_t total = 0;
   for (int k = 1; k <= 4; ++k) {
-    const std::string text = text_of(catalog, test::word_message(language, k));
+    const std::string text = text_of(catalog, word_message(language, k));
     total += text.size();
     if (text.empty()) {
       ADD_FAILURE() << "word message " << k << " is empty";
@@ -212,7 +213,7 @@ std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
       start = end + 1;
     }
   }
-  const std::string fifth = text_of(catalog, test::word_message(language, 5));
+  const std::string fifth = text_of(catalog, word_message(language, 5));
   total += fifth.size();
   EXPECT_EQ(fifth.front(), '!');
   size_t start = 1;
@@ -234,7 +235,7 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
     SCOPED_TRACE("language " + std::to_string(language));
     for (int record = 0; record < width_record_count; ++record) {
       const std::vector<int> numbers =
-          record_numbers(text_of(catalog, test::record_message(language, record)));
+          record_numbers(text_of(catalog, record_message(language, record)));
       const size_t expected = record == 3 ? 13 : record == 4 ? 15 : 8;
       EXPECT_EQ(numbers.size(), expected) << "record " << record;
       EXPECT_LE(numbers[0], 9);
@@ -260,7 +261,7 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
   EXPECT_EQ(afrikaans[word_short_month + 2], "Mrt");
   EXPECT_EQ(afrikaans[word_full_weekday + 3], "Donderdag");
   EXPECT_EQ(afrikaans[word_short_weekday + 6], "So");
-  EXPECT_EQ(text_of(catalog, test::record_message(11, 4)), "4 2 0 40 0 27 0 0 0 2 9 12 14 21 27");
+  EXPECT_EQ(text_of(catalog, record_message(11, 4)), "4 2 0 40 0 27 0 0 0 2 9 12 14 21 27");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 int record_number(const host::Catalog& catalog, int32_t record, int index) {
-  const host::CatalogMessage* message = catalog.find(test::record_message(afrikaans, record));
+  const host::CatalogMessage* message = catalog.find(record_message(afrikaans, record));
   return cli::read_record(message->text, cli::numbers_in_record(record)).numbers[index];
 }
 
@@ -173,8 +173,8 @@ TEST(Fit, GivesTheNumbersTheWordsCallForAndTheModuleShowsTheirLayoutsWhole) {
     std::vector<int> expected_lines;
     for (const auto& [number, message] : original.messages) {
       if (fitted.find(number)->text != message.text) expected_lines.push_back(message.line);
-      const bool record_of_11 = number >= test::record_message(afrikaans, 1) &&
-                                number <= test::record_message(afrikaans, format_afrdfdwn);
+      const bool record_of_11 = number >= record_message(afrikaans, 1) &&
+                                number <= record_message(afrikaans, format_afrdfdwn);
       if (!record_of_11) {
         EXPECT_EQ(fitted.find(number)->text, message.text) << number;
       }

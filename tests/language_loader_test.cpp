@@ -17,9 +17,6 @@
 namespace kvzdt {
 namespace {
 
-using test::record_message;
-using test::word_message;
-
 const std::vector<std::string> kAfrikaansWords = {
     "Januarie", "Februarie", "Maart",    "April",     "Mei",      "Junie",    "Julie",
     "Augustus", "September", "Oktober",  "November",  "Desember",  //

@@ -46,14 +46,6 @@ host::Catalog catalog_from_text(const std::string& text) {
   return catalog;
 }
 
-int32_t record_message(int32_t language, int32_t record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int32_t word_message(int32_t language, int32_t word) {
-  return messages_per_language * language + first_word_message + word - 1;
-}
-
 Session::Session(host::Catalog catalog, bool request_routines)
     : host_(std::make_unique<host::ReferenceHost>(std::move(catalog))) {
   module().bind(*host_);
