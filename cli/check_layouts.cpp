@@ -11,11 +11,6 @@
 namespace kvzdt::cli {
 namespace {
 
-constexpr int datetime_routine = 7;
-// The datetime routine renders its date with this record's routine.
-constexpr int date_part_record = 1;
-constexpr int date_part_routine = 1;
-
 // AFRDFDT's decimals; false when they are inconsistent.
 bool check_decimals(CheckContext& context, int line, const std::string& where,
                     const std::vector<int>& n) {
@@ -40,9 +35,9 @@ bool check_decimals(CheckContext& context, int line, const std::string& where,
 // The routines that read another record need it usable: the break numbers
 // of records 3 and 4, the date routine of record 1.
 bool routine_inputs_usable(const CheckContext& context, int routine) {
-  if (routine == 3) return context.records[3].usable;
-  if (routine == 4) return context.records[4].usable;
-  if (routine == datetime_routine) return context.records[date_part_record].usable;
+  if (routine == routine_month_name_date) return context.records[3].usable;
+  if (routine == routine_weekday_date) return context.records[4].usable;
+  if (routine == routine_datetime) return context.records[date_part_record].usable;
   return true;
 }
 
@@ -65,7 +60,8 @@ LanguageWords language_words(const CheckContext& context) {
 void check_breaks(CheckContext& context, int routine) {
   const int record = routine;  // the breaks of routine 3 are in record 3, of routine 4 in record 4
   const std::vector<int16_t>& n = context.records[record].numbers;
-  const int layouts = routine == 3 ? wdx_break_count - 1 : wkx_break_count - 1;
+  const int layouts =
+      routine == routine_month_name_date ? wdx_break_count - 1 : wkx_break_count - 1;
   const int line = context.line_of(context.record_message(record));
   for (int layout = 1; layout < layouts; ++layout) {
     const int from = n[8 + layout], to = n[8 + layout + 1];
@@ -97,7 +93,7 @@ void check_datetime_words(CheckContext& context, int format, int line,
   }
   const int date_routine = language.date_routine;
   const int date_line = context.line_of(context.record_message(date_part_record));
-  if (date_routine == datetime_routine) {
+  if (date_routine == routine_datetime) {
     context.add(date_line, true,
                 context.where_record(date_part_record) +
                     "names routine 7: AFRDFDT renders its date part with this "
@@ -117,7 +113,7 @@ void check_datetime_words(CheckContext& context, int format, int line,
 void check_routine_once(CheckContext& context, int routine, int format, int line) {
   if (!context.checked_routines.insert(routine).second) return;
   const LanguageWords language = language_words(context);
-  if (routine == 3 || routine == 4) {
+  if (routine == routine_month_name_date || routine == routine_weekday_date) {
     check_breaks(context, routine);
     for (const Outcome& layout : work_area_texts(routine, language)) {
       if (layout.text.size() > work_area_bytes) {
@@ -128,7 +124,7 @@ void check_routine_once(CheckContext& context, int routine, int format, int line
       }
     }
   }
-  if (routine == datetime_routine) check_datetime_words(context, format, line, language);
+  if (routine == routine_datetime) check_datetime_words(context, format, line, language);
 }
 
 void check_month_year_minimum(CheckContext& context, int format, int line, int low,
@@ -170,7 +166,9 @@ std::optional<Outcome> worst(const std::vector<Outcome>& outcomes, int routine) 
   std::optional<Outcome> found;
   for (const Outcome& outcome : outcomes) {
     if (outcome.kind == Outcome::Kind::fits) continue;
-    if (outcome.kind == Outcome::Kind::cut && (routine == 5 || routine == 6 || routine == 8)) {
+    if (outcome.kind == Outcome::Kind::cut &&
+        (routine == routine_month_word || routine == routine_month_year ||
+         routine == routine_weekday_word)) {
       continue;
     }
     if (!found || rank(outcome.kind) > rank(found->kind) ||
@@ -225,7 +223,8 @@ void check_default(CheckContext& context, int format, int routine, int line, int
   const std::string where =
       context.where_record(format) + "the default width " + std::to_string(width) + " ";
   for (const Outcome& outcome : routine_outcomes(routine, width, decimals, language)) {
-    if (outcome.kind == Outcome::Kind::cut && (routine == 5 || routine == 8)) {
+    if (outcome.kind == Outcome::Kind::cut &&
+        (routine == routine_month_word || routine == routine_weekday_word)) {
       context.add(line, false,
                   where + "cuts " + quoted(outcome.text) + " (" + bytes(outcome.text.size()) + ")");
       return;
@@ -301,7 +300,7 @@ void check_format(CheckContext& context, int format) {
   if (!context.words_usable || !routine_inputs_usable(context, routine)) return;
   const LanguageWords language = language_words(context);
   check_routine_once(context, routine, format, line);
-  if (routine == 6) check_month_year_minimum(context, format, line, low, language);
+  if (routine == routine_month_year) check_month_year_minimum(context, format, line, low, language);
   if (!limits_ok) return;
   check_widths(context, format, routine, line, std::max(low, 1), std::min(high, largest_width),
                decimals, language);

@@ -13,7 +13,6 @@ namespace {
 
 // Records 3 and 4: the break numbers follow the numbers of a width record.
 constexpr int first_break = sizeof(width_record::number) / sizeof(width_record::number[0]);
-constexpr int date_part_record = format_afrdfde;  // AFRDFDT's date part takes its routine
 
 using Kind = Outcome::Kind;
 
@@ -41,7 +40,7 @@ const Outcome& longest_text(const std::vector<Outcome>& outcomes) {
 // A word's routines that show a narrow field's first letters by design: their
 // minimum is the translator's to choose.
 bool cuts_by_design(int routine) {
-  return routine == 5 || routine == 8;
+  return routine == routine_month_word || routine == routine_weekday_word;
 }
 
 std::string quoted(const std::string& text) {
@@ -151,7 +150,7 @@ class LanguageFitter {
         continue;
       }
       LanguageWords probe = language_;
-      int16_t* breaks = routine == 3 ? probe.wdx_breaks : probe.wkx_breaks;
+      int16_t* breaks = routine == routine_month_name_date ? probe.wdx_breaks : probe.wkx_breaks;
       // Breaks that give layout n every width from 0 up.
       for (int j = 1; j <= layouts; ++j) breaks[j] = largest_width;
       breaks[n] = 0;
@@ -196,9 +195,9 @@ class LanguageFitter {
                           ", whose numbers cannot be read");
       return false;
     };
-    if (routine == 3) return needs(format_afrdfwdx);
-    if (routine == 4) return needs(format_afrdfwkx);
-    if (routine == datetime_routine) return needs(date_part_record);
+    if (routine == routine_month_name_date) return needs(format_afrdfwdx);
+    if (routine == routine_weekday_date) return needs(format_afrdfwkx);
+    if (routine == routine_datetime) return needs(date_part_record);
     return true;
   }
 

@@ -112,8 +112,10 @@ format_call built_call() {
 // no request 2 has written the copy. Never this routine itself (it would call
 // itself without end), nor an index the table does not have: routine 1 then.
 format_routine date_routine(const language_area* area) {
-  int32_t index = area != nullptr ? area->width_records[1].number[record_routine_index] : 1;
-  if (index < 0 || index >= routine_count || index == 7) index = 1;
+  int32_t index = area != nullptr
+                      ? area->width_records[date_part_record].number[record_routine_index]
+                      : date_part_routine;
+  if (index < 0 || index >= routine_count || index == routine_datetime) index = date_part_routine;
   format_routine copied = area != nullptr ? area->routine_table_copy[index] : nullptr;
   return copied != nullptr ? copied : routine_table[index];
 }

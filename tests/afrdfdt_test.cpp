@@ -14,7 +14,7 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfdt = 7;
+constexpr int32_t afrdfdt = format_afrdfdt;
 
 // 5 March 2004 ("Mrt", L = 3) at 07:05:09.25.
 const double morning = seconds_of(2004, 3, 5, 7, 5, 9.25);
