@@ -1,11 +1,9 @@
 #include "cli/check_context.h"
 
+#include "cli/format_names.h"
+
 namespace kvzdt::cli {
 namespace {
-
-constexpr const char* format_names[format_count] = {"AFRDFDD",  "AFRDFDE",  "AFRDFDN",
-                                                    "AFRDFWDX", "AFRDFWKX", "AFRDFMN",
-                                                    "AFRDFMY",  "AFRDFDT",  "AFRDFDWN"};
 
 int statement_line(const host::Catalog& catalog, int language) {
   const auto found = catalog.language_lines.find(language);
@@ -37,7 +35,7 @@ int CheckContext::line_of(int number) const {
 
 std::string CheckContext::where_record(int record) const {
   std::string text = "language " + std::to_string(language_) + ", record " + std::to_string(record);
-  if (record < format_count) text += std::string(" (") + format_names[record] + ")";
+  if (record < format_count) text += " (" + format_name(record) + ")";
   return text + ": ";
 }
 

@@ -63,7 +63,7 @@ class LanguageFile {
  private:
   std::string where(int record) const {
     return "language " + std::to_string(language_) + ", record " + std::to_string(record) + " (" +
-           format_names[record] + "): ";
+           format_name(record) + "): ";
   }
 
   int line_of(int number) const {

@@ -128,7 +128,7 @@ class LanguageFitter {
     int& number = numbers_[record][index];
     if (number == to) return;
     fit_.changes.push_back({record, index, number, to,
-                            std::string(format_names[record]) + " " + number_name(record, index),
+                            format_name(record) + " " + number_name(record, index),
                             std::move(reason)});
     number = to;
   }

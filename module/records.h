@@ -121,6 +121,14 @@ enum format_index : int32_t {
   format_afrdfdwn = 8,
 };
 
+// The registered names, by format index: each 8-byte name field byte for byte
+// (three names end in a blank, three in a zero byte, and two fill the field).
+inline constexpr int32_t name_field_size = 8;
+inline constexpr char format_name_fields[format_count][name_field_size + 1] = {
+    "AFRDFDD ", "AFRDFDE ", "AFRDFDN ", "AFRDFWDX", "AFRDFWKX",
+    "AFRDFMN",  "AFRDFMY",  "AFRDFDT",  "AFRDFDWN",
+};
+
 // Routine indices into the routine table; routine i is format i's own, and
 // routine 9 (the dotted numeric date) has no format of its own.
 enum routine_id : int32_t {
