@@ -12,9 +12,9 @@ bool is_digit(char c) {
 }  // namespace
 
 int numbers_in_record(int record) {
-  if (record == 3) return 8 + wdx_break_count;
-  if (record == 4) return 8 + wkx_break_count;
-  return 8;
+  if (record == format_afrdfwdx) return record_number_count + wdx_break_count;
+  if (record == format_afrdfwkx) return record_number_count + wkx_break_count;
+  return record_number_count;
 }
 
 RecordReading read_record(std::string_view text, int count) {

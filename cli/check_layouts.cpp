@@ -50,8 +50,10 @@ LanguageWords language_words(const CheckContext& context) {
   };
   LanguageWords language;
   language.words = context.words;
-  for (int i = 0; i < wdx_break_count; ++i) language.wdx_breaks[i] = number(3, 8 + i);
-  for (int i = 0; i < wkx_break_count; ++i) language.wkx_breaks[i] = number(4, 8 + i);
+  for (int i = 0; i < wdx_break_count; ++i)
+    language.wdx_breaks[i] = number(format_afrdfwdx, record_number_count + i);
+  for (int i = 0; i < wkx_break_count; ++i)
+    language.wkx_breaks[i] = number(format_afrdfwkx, record_number_count + i);
   language.date_routine = number(date_part_record, record_routine_index);
   language.double_width = context.options().double_width;
   return language;
@@ -64,7 +66,7 @@ void check_breaks(CheckContext& context, int routine) {
       routine == routine_month_name_date ? wdx_break_count - 1 : wkx_break_count - 1;
   const int line = context.line_of(context.record_message(record));
   for (int layout = 1; layout < layouts; ++layout) {
-    const int from = n[8 + layout], to = n[8 + layout + 1];
+    const int from = n[record_number_count + layout], to = n[record_number_count + layout + 1];
     const std::string names = "break numbers " + std::to_string(layout) + " and " +
                               std::to_string(layout + 1) + " (" + std::to_string(from) + ", " +
                               std::to_string(to) + ")";

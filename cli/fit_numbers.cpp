@@ -12,7 +12,7 @@ namespace kvzdt::cli {
 namespace {
 
 // Records 3 and 4: the break numbers follow the numbers of a width record.
-constexpr int first_break = sizeof(width_record::number) / sizeof(width_record::number[0]);
+constexpr int first_break = record_number_count;
 
 using Kind = Outcome::Kind;
 

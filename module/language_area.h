@@ -26,9 +26,11 @@ struct language_anchor {
 static_assert(sizeof(language_anchor) == 88);
 inline constexpr int32_t anchor_slot = 11;
 
-// Eight signed 16-bit numbers read from one catalog width record.
+// Eight signed 16-bit numbers read from one catalog width record; the break
+// numbers of records 3 and 4 follow them in the message.
+inline constexpr int32_t record_number_count = 8;
 struct width_record {
-  int16_t number[8];
+  int16_t number[record_number_count];
 };
 static_assert(sizeof(width_record) == 16);
 

@@ -117,8 +117,8 @@ void read_width_record(language_area* area, int32_t record, const message_text& 
                        bool double_width) {
   number_reader reader(text);
   width_record& numbers = area->width_records[record];
-  reader.read_into(numbers.number, 8);
-  if (double_width && record != 0) {
+  reader.read_into(numbers.number, record_number_count);
+  if (double_width && record != format_afrdfdd) {
     numbers.number[record_max_width] = doubled(numbers.number[record_max_width]);
     numbers.number[record_default_width] = doubled(numbers.number[record_default_width]);
   }

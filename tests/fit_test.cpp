@@ -79,7 +79,7 @@ struct Expected {
 };
 
 constexpr int minimum = record_min_width, fallback = record_default_width;
-constexpr int break_1 = 9;
+constexpr int break_1 = record_number_count + 1;
 
 struct Fixture {
   const char* name;
