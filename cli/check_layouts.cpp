@@ -90,7 +90,8 @@ void check_datetime_words(CheckContext& context, int format, int line,
       context.add(line, true,
                   context.where_record(format) + "word " + std::to_string(word_short_month + m) +
                       " (" + word_role(word_short_month + m) + ") has " + bytes(month.size()) +
-                      ": the datetime text holds month words of up to 65 bytes");
+                      ": the datetime text holds month words of up to " +
+                      bytes(longest_datetime_month));
     }
   }
   const int date_routine = language.date_routine;
@@ -121,8 +122,8 @@ void check_routine_once(CheckContext& context, int routine, int format, int line
       if (layout.text.size() > work_area_bytes) {
         context.add(line, true,
                     context.where_record(format) + layout.layout + " makes " + quoted(layout.text) +
-                        ", " + bytes(layout.text.size()) +
-                        ": more than the routine's 80-byte work area");
+                        ", " + bytes(layout.text.size()) + ": more than the routine's " +
+                        std::to_string(work_area_bytes) + "-byte work area");
       }
     }
   }

@@ -107,14 +107,15 @@ class LanguageFile {
       texts.push_back(catalog_.find(word_message(language_, m))->text);
     }
     const LoadedWords loaded = load_words(texts);
-    // A word's length byte holds up to 255.
+    // A word's length byte holds the longest word.
     const bool sizes_ok = std::all_of(loaded.length_of.begin(), loaded.length_of.end(),
-                                      [](size_t length) { return length <= UINT8_MAX; });
+                                      [](size_t length) { return length <= longest_word_bytes; });
     if (loaded.words_in_text != words_needed || !loaded.all_copied || !sizes_ok) {
       add_problem(line_of(word_message(language_, word_message_count)),
                   "language " + std::to_string(language_) +
-                      ": not fitted: the word messages do not give the 45 words the module "
-                      "needs (kvzdt check tells what is wrong)");
+                      ": not fitted: the word messages do not give the " +
+                      std::to_string(words_needed) +
+                      " words the module needs (kvzdt check tells what is wrong)");
       return false;
     }
     input->words = loaded.words;

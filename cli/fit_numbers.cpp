@@ -169,8 +169,8 @@ class LanguageFitter {
       }
       if (text.size() > work_area_bytes) {
         problem(record, "layout " + std::to_string(n) + " makes " + quoted(text) + ", " +
-                            characters(text.size()) +
-                            ": more than the routine's 80-byte work area holds");
+                            characters(text.size()) + ": more than the routine's " +
+                            std::to_string(work_area_bytes) + "-byte work area holds");
       }
       const bool after_previous = n > 1 && smallest <= previous;
       const int to = after_previous ? previous + 1 : smallest;

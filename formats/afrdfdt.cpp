@@ -85,10 +85,10 @@ constexpr double hours_per_day = 24.0;
 constexpr int32_t largest_rounding_decimals = 30;
 constexpr double largest_hours = 2147483647.0;
 
-// The composed text holds the longest date part (a month word of 255 bytes and
-// the four-digit year), the colon and a time part without decimals: beyond 71
-// bytes before the time, the cap leaves it no decimals.
-constexpr int32_t composed_size = 255 + long_date_extra + 1 + full_time_width;
+// The composed text holds the longest date part (the longest month word and
+// the four-digit year), the colon and a time part without decimals: beyond
+// decimals_limit bytes before the time, the cap leaves it no decimals.
+constexpr int32_t composed_size = longest_word_length + long_date_extra + 1 + full_time_width;
 constexpr int32_t time_text_size = text_limit;
 
 // A call block as the module builds it: zero but for what is set after.

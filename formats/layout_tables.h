@@ -173,7 +173,9 @@ inline constexpr int32_t hours_width = 2;
 inline constexpr int32_t hours_minutes_width = 5;
 inline constexpr int32_t full_time_width = 8;
 inline constexpr int32_t text_limit = work_area_size;
-inline constexpr int32_t decimals_limit = 71;  // the cap: at most 71 - p decimals
+// The cap: the time at p holds at most decimals_limit - p decimals, so that
+// hh:mm:ss, the point and the decimals end within the text_limit bytes.
+inline constexpr int32_t decimals_limit = text_limit - full_time_width - 1;
 
 struct datetime_widths {
   int32_t date_width;  // L + 4 or L + 6

@@ -109,6 +109,13 @@ constexpr int32_t record_message(int32_t language, int32_t record) {
 constexpr int32_t word_message(int32_t language, int32_t message) {
   return messages_per_language * language + first_word_message + message - 1;
 }
+
+// A word's length byte: a longer run of bytes still makes a word of this length.
+inline constexpr int32_t longest_word_length = 255;
+// The texts of the word messages together: the word buffer less the zero byte
+// before each of messages 1 to 4 and its last byte, which stays free.
+inline constexpr int32_t word_text_limit = word_buffer_size - word_message_count;
+static_assert(word_text_limit == 495);
 inline constexpr int32_t preferred_language = 11;
 inline constexpr int32_t fallback_language = 0;
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int16_t no_language = -1;
 constexpr uint8_t blank = 0x20;
 constexpr uint8_t word_mark = '!';
-constexpr int32_t longest_word = 255;
 
 // A block from task_allocator; a failure is reported to the host as fatal.
 void* allocate_task_block(uint32_t size) {
@@ -188,7 +187,8 @@ void build_word_table(language_area* area) {
     int32_t end = start + 1;
     while (end < word_buffer_size && buffer[end] != 0) ++end;
     const int32_t length = end - start - 1;
-    buffer[start] = static_cast<uint8_t>(length > longest_word ? longest_word : length);
+    buffer[start] =
+        static_cast<uint8_t>(length > longest_word_length ? longest_word_length : length);
     area->word_table[word] = buffer + start;
     start = end;
   }

@@ -122,7 +122,7 @@ TEST(Afrdfdt, DecimalsBeyondThirtyAndTheEightyByteCap) {
 
 TEST(Afrdfdt, TheMonthWordLengthArrangesTheField) {
   // February "Febr" (L = 4), March "Maart" (L = 5), May 255 bytes.
-  const std::string longest(255, 'M');
+  const std::string longest(longest_word_length, 'M');
   Session session(
       with_short_months("Jan Febr Maart Apr " + longest + " Jun Jul Aug Sep Okt Nov Des"));
   const FieldCase cases[] = {

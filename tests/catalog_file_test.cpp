@@ -47,7 +47,7 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   CatalogError error;
   ASSERT_TRUE(host::parse_catalog(file, "good.cat", &catalog, &error)) << error.to_string();
 
-  EXPECT_EQ(catalog.number, 0x9a);
+  EXPECT_EQ(catalog.number, message_catalog);
   EXPECT_EQ(catalog.source, "good.cat");
   EXPECT_EQ(catalog.messages.size(), 7u);
   EXPECT_EQ(text_of(catalog, record_message(11, 0)), "0 2 0 10 0 10 0 0");
@@ -247,8 +247,8 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
     }
     const std::vector<std::string> words = catalog_words(catalog, language);
     ASSERT_EQ(words.size(), 45u);
-    for (int i = 0; i < 45; ++i) {
-      EXPECT_LE(words[i].size(), 255u);
+    for (int i = 0; i < word_count; ++i) {
+      EXPECT_LE(words[i].size(), size_t{longest_word_length});
       if (i < 38 || i == word_date_separator) {
         EXPECT_FALSE(words[i].empty()) << "word " << i;
       }

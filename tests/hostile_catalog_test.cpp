@@ -111,7 +111,7 @@ std::vector<LongWordCase> long_word_cases() {
   const double day = friday_5_march_2004;
   const double datetime = day * 86400.0 + seconds_10_20_30;
   const std::string months_with_march =
-      "Januarie Februarie " + repeat('M', 255) +
+      "Januarie Februarie " + repeat('M', longest_word_length) +
       " April Mei Junie Julie Augustus September Oktober November Desember";
   const host::Catalog march_255 = shipped_with({{words_of(1), months_with_march}});
   // A run of 300 bytes is a word of 255: the words after it keep their places.
@@ -121,7 +121,7 @@ std::vector<LongWordCase> long_word_cases() {
   // AFRDFDT with short months longer than the 65 bytes its layouts were made
   // for: every rule still holds, in a composed text of up to 270 bytes.
   const std::string w100 = "M" + repeat('r', 99);
-  const std::string w255 = "M" + repeat('r', 254);
+  const std::string w255 = "M" + repeat('r', longest_word_length - 1);
   const host::Catalog short_100 =
       shipped_with({{words_of(2), "Jan Feb " + w100 + " Apr Mei Jun Jul Aug Sep Okt Nov Des"}});
   const host::Catalog short_255 =
@@ -131,12 +131,13 @@ std::vector<LongWordCase> long_word_cases() {
   const std::string date4_255 = "05" + w255 + "04";
   const std::string date6_255 = "05" + w255 + "2004";
   return {
-      {"month word of 255 bytes, whole", march_255, format_afrdfmn, day, 255, 0, repeat('M', 255)},
+      {"month word of 255 bytes, whole", march_255, format_afrdfmn, day, longest_word_length, 0,
+       repeat('M', longest_word_length)},
       {"month word of 255 bytes, right-aligned", march_255, format_afrdfmn, day, 260, 0,
-       "     " + repeat('M', 255)},
+       "     " + repeat('M', longest_word_length)},
       {"month word of 255 bytes, cut", march_255, format_afrdfmn, day, 3, 0, "MMM"},
       {"run of 300 bytes: a word of 255", march_300, format_afrdfmn, day, 256, 0,
-       " " + repeat('M', 255)},
+       " " + repeat('M', longest_word_length)},
       {"run of 300 bytes: the next word in its place", march_300, format_afrdfmn,
        day_of(2004, 4, 1), 5, 0, "April"},
       {"AFRDFDT, L 100, below L + 4: the left of DATE4", short_100, format_afrdfdt, datetime, 103,

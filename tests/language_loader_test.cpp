@@ -325,7 +325,7 @@ TEST_F(LanguageLoader, WordMessagesMakeTheWordTable) {
       {"a word of more than 255 bytes: length 255, the next word after the whole run",
        1,
        std::string(300, 'x') + " Feb",
-       {{0, std::string(255, 'x')}, {1, "Feb"}, {2, "Jan"}}},
+       {{0, std::string(longest_word_length, 'x')}, {1, "Feb"}, {2, "Jan"}}},
   };
   for (const WordCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,7 +352,7 @@ TEST_F(LanguageLoader, WordMessagesThatDoNotFitAreNotCopied) {
   start(catalog);
   const language_area* area = request();
   ASSERT_EQ(area->loaded_language, 11);
-  EXPECT_EQ(word(area, 0), std::string(255, 'x'));
+  EXPECT_EQ(word(area, 0), std::string(longest_word_length, 'x'));
   EXPECT_EQ(word(area, 1), "Ma");
   EXPECT_EQ(word(area, 2), "Di");
   EXPECT_EQ(word(area, 3), "/");
@@ -365,7 +365,7 @@ TEST_F(LanguageLoader, WordMessagesThatDoNotFitAreNotCopied) {
   // A fifth message that would not fit is not copied either.
   catalog = test::shipped_catalog();
   for (int m = 1; m <= 4; ++m) catalog.set(word_message(11, m), "");
-  catalog.set(word_message(11, 5), "!" + std::string(495, 'y'));
+  catalog.set(word_message(11, 5), "!" + std::string(word_text_limit, 'y'));
   start(catalog);
   area = request();
   ASSERT_EQ(area->loaded_language, 11);
