@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/layout_tables.h"
 #include "tests/routine_checks.h"
 
 namespace kvzdt::test {
@@ -118,7 +119,7 @@ TEST(Afrdfwdx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
   const std::string first_80 = "5" + dashes + "Maart 200";
   const DayField cases[] = {
       {march_5_2004, 90, std::string(10, ' ') + first_80},
-      {march_5_2004, 80, first_80},
+      {march_5_2004, work_area_size, first_80},
       {march_5_2004, 30, first_80.substr(0, 30)},
   };
   expect_fields(session, std::begin(cases), std::end(cases));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/layout_tables.h"
 #include "host/field_probe.h"
 #include "module/host_interface.h"
 #include "module/language_area.h"
@@ -184,7 +185,7 @@ TEST(HostileCatalog, LongWordsRenderWholeCutOrPlacedAndNothingPastTheField) {
 // placed as usual.
 TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   const std::string friday = repeat('V', 50);
-  const std::string march = repeat('M', 80);
+  const std::string march = repeat('M', work_area_size);
   Session session(shipped_with({
       {words_of(1), "Januarie Februarie " + march +
                         " April Mei Junie Julie Augustus September Oktober November Desember"},
@@ -199,7 +200,7 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   };
   const Case cases[] = {
       {format_afrdfwkx, 100, repeat(' ', 20) + wkx_layout_6},
-      {format_afrdfwkx, 80, wkx_layout_6},
+      {format_afrdfwkx, work_area_size, wkx_layout_6},
       {format_afrdfwkx, 60, wkx_layout_6.substr(0, 60)},
       {format_afrdfwdx, 90, repeat(' ', 10) + wdx_layout_4},
       {format_afrdfwdx, 17, wdx_layout_4.substr(0, 17)},
@@ -214,7 +215,7 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   // A joining word that pushes the year across the 80th byte keeps the
   // digits that fall inside it.
   Session joined(shipped_with({{words_of(5), "! ! ! ! !" + repeat('j', 70) + "! !/"}}));
-  EXPECT_EQ(render_routine(joined, format_afrdfwdx, friday_5_march_2004, 80).field,
+  EXPECT_EQ(render_routine(joined, format_afrdfwdx, friday_5_march_2004, work_area_size).field,
             "5" + repeat('j', 70) + "Maart 200");
 }
 
