@@ -157,8 +157,7 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 // (t - 3) mod 7 in 0 to 6, t the value truncated toward zero.
 int32_t weekday_index(double value);
 
-// Year, month or day from date_to_ymd as an integer (truncated toward zero),
-// and the year modulo 100 by truncating division.
+// The year modulo 100 by truncating division.
 int32_t two_digit_year(int32_t year);
 
 }  // namespace kvzdt
