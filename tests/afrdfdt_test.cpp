@@ -288,11 +288,10 @@ int32_t watching_service(format_call* call) {
   return forwarded_service(call);
 }
 
-// Entry `index` of the area's routine table copy (the area is packed: the
-// entries need not be aligned).
+// Entry `index` of the area's routine table copy, where the test puts a
+// routine of its own in place of the one the module handed out.
 void* copy_entry(Session& session, int32_t index) {
-  auto* area = reinterpret_cast<uint8_t*>(const_cast<language_area*>(session.area()));
-  return area + offsetof(language_area, routine_table_copy) + index * sizeof(format_routine);
+  return &const_cast<language_area*>(session.area())->routine_table_copy[index];
 }
 
 TEST(Afrdfdt, TheDateCallBlock) {
