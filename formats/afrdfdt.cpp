@@ -137,7 +137,8 @@ void render_date_part(const format_call* call, const language_area* area, double
   date_routine(area)(&block);  // its status is not looked at
 }
 
-// Whole seconds as text: hours, minutes, seconds and decimals as they show.
+// The time part as numbers, before any digit is written: its sign, the hours,
+// the minutes, the seconds with their fraction, and whether the hours overflow.
 struct time_fields {
   bool negative;
   double hours;
