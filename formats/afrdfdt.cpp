@@ -382,6 +382,8 @@ int32_t render_afrdfdt(format_call* call) {
   if (!in_day_range(day)) return fill_out_of_range(call);
   civil_date date;
   int32_t status;
+  // A failed conversion leaves the month, and so the month word's index,
+  // undefined: the routine takes the common conversion-failure exit instead.
   if (!convert_date(call, day, &date, &status)) return status;
 
   const int32_t l = area_word(area, word_short_month + date.month - 1).length;
