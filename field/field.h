@@ -10,9 +10,10 @@ namespace kvzdt {
 inline constexpr int32_t status_number_too_wide = static_cast<int32_t>(0x8000200du);
 
 // Leading modes of put_number for a value from 0 to 9.0.
-inline constexpr int32_t leading_shrink = 0;  // one byte less (also mode 3)
-inline constexpr int32_t leading_blank = 1;   // a blank in front
-inline constexpr int32_t leading_zero = 2;    // a '0' in front
+inline constexpr int32_t leading_shrink = 0;       // one byte less
+inline constexpr int32_t leading_blank = 1;        // a blank in front
+inline constexpr int32_t leading_zero = 2;         // a '0' in front
+inline constexpr int32_t leading_also_shrink = 3;  // one byte less, as leading_shrink
 
 // Runs of 2, 4, 8 and 16 bytes moved as one unaligned load or store each.
 // Typed moves, not memcpy: inside the module memcpy and memset are its own
@@ -158,7 +159,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
     *cursor = out + 2;
   } else if (value >= 0 && value <= 9) {
     const char digit = static_cast<char>('0' + value);
-    if (leading_mode == leading_shrink || leading_mode == 3) {
+    if (leading_mode == leading_shrink || leading_mode == leading_also_shrink) {
       out[0] = digit;
       *cursor = out + 1;
       return;

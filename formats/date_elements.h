@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "field/field.h"
-#include "module/format_call.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
+#include "module/format_call.h"
 #include "module/host_access.h"
 #include "module/language_area.h"
 
@@ -72,7 +72,8 @@ template <layout_element element>
 inline word_view element_piece(const date_fields& fields) {
   const language_area* area = fields.area;
   if constexpr (element == element_day) {
-    const bool shrinks = fields.leading_mode == leading_shrink || fields.leading_mode == 3;
+    const bool shrinks =
+        fields.leading_mode == leading_shrink || fields.leading_mode == leading_also_shrink;
     return {nullptr, fields.date.day <= 9 && shrinks ? 1 : 2};
   } else if constexpr (element == element_year) {
     return {nullptr, 4};
