@@ -84,10 +84,10 @@ void work_text::add(const date_fields& fields, layout_element element) {
       add_word(fields.area, word_full_month + month - 1);
       return;
     case element_short_weekday:
-      add_word(fields.area, word_short_weekday + fields.weekday);
+      add_word(fields.area, word_short_weekday + fields.weekday_index);
       return;
     case element_full_weekday:
-      add_word(fields.area, word_full_weekday + fields.weekday);
+      add_word(fields.area, word_full_weekday + fields.weekday_index);
       return;
     default:
       add_word(fields.area, element);

@@ -28,8 +28,8 @@ constexpr auto make_integer_sequence() {
 struct date_fields {
   const language_area* area;
   civil_date date;
-  int32_t weekday;       // 0 to 6
-  int32_t leading_mode;  // break number 0
+  int32_t weekday_index;  // 0 to 6, as weekday_index gives it
+  int32_t leading_mode;   // break number 0
 };
 
 // The text of a layout, built left to right. An element that would run past
@@ -84,9 +84,9 @@ inline word_view element_piece(const date_fields& fields) {
   } else if constexpr (element == element_full_month) {
     return loaded_word(area, word_full_month + fields.date.month - 1);
   } else if constexpr (element == element_short_weekday) {
-    return loaded_word(area, word_short_weekday + fields.weekday);
+    return loaded_word(area, word_short_weekday + fields.weekday_index);
   } else if constexpr (element == element_full_weekday) {
-    return loaded_word(area, word_full_weekday + fields.weekday);
+    return loaded_word(area, word_full_weekday + fields.weekday_index);
   } else {
     return loaded_word(area, element);
   }
