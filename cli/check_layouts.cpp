@@ -15,16 +15,16 @@ namespace {
 bool check_decimals(CheckContext& context, int line, const std::string& where,
                     const std::vector<int>& n) {
   const int low = n[record_min_decimals], high = n[record_max_decimals];
-  const int fallback = n[record_default_decimals];
+  const int default_decimals = n[record_default_decimals];
   if (low > high) {
     context.add(line, true,
                 where + "minimum decimals " + std::to_string(low) + " are above the maximum " +
                     std::to_string(high));
     return false;
   }
-  if (fallback < low || fallback > high) {
+  if (default_decimals < low || default_decimals > high) {
     context.add(line, true,
-                where + "default decimals " + std::to_string(fallback) +
+                where + "default decimals " + std::to_string(default_decimals) +
                     " are outside the limits " + std::to_string(low) + " to " +
                     std::to_string(high));
     return false;
@@ -269,7 +269,7 @@ void check_format(CheckContext& context, int format) {
     return;
   }
   const int low = n[record_min_width], high = n[record_max_width],
-            fallback = n[record_default_width];
+            default_width = n[record_default_width];
   bool limits_ok = true;
   if (low < 1) {
     context.add(line, true, where + "minimum width " + std::to_string(low) + " is below 1");
@@ -281,11 +281,12 @@ void check_format(CheckContext& context, int format) {
                     std::to_string(high));
     limits_ok = false;
   }
-  const bool default_inside = fallback >= low && fallback <= high;
+  const bool default_inside = default_width >= low && default_width <= high;
   if (!default_inside && low <= high) {
     context.add(line, true,
-                where + "default width " + std::to_string(fallback) + " is outside the limits " +
-                    std::to_string(low) + " to " + std::to_string(high));
+                where + "default width " + std::to_string(default_width) +
+                    " is outside the limits " + std::to_string(low) + " to " +
+                    std::to_string(high));
   }
   int decimals = 0;
   bool decimals_ok = true;
@@ -308,7 +309,7 @@ void check_format(CheckContext& context, int format) {
   check_widths(context, format, routine, line, std::max(low, 1), std::min(high, largest_width),
                decimals, language);
   if (default_inside && decimals_ok)
-    check_default(context, format, routine, line, fallback, decimals, language);
+    check_default(context, format, routine, line, default_width, decimals, language);
 }
 
 }  // namespace kvzdt::cli
