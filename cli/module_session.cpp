@@ -122,17 +122,4 @@ const FormatInfo* ModuleSession::find(const std::string& name) const {
   return nullptr;
 }
 
-ImageTexts ModuleSession::image_texts() const {
-  ImageTexts texts;
-  const image_information* image = module_->image();
-  if (!image) return texts;
-  texts.version = field_text(image->version);
-  texts.release = field_text(image->release);
-  texts.build_date = field_text(image->build_date);
-  if (const module_descriptor* descriptor = module_->descriptor()) {
-    texts.module_name = field_text(descriptor->name);
-  }
-  return texts;
-}
-
 }  // namespace kvzdt::cli

@@ -37,10 +37,6 @@ struct FormatInfo {
   bool has_decimals() const { return index == format_afrdfdt; }
 };
 
-struct ImageTexts {
-  std::string module_name, version, release, build_date;
-};
-
 class ModuleSession {
  public:
   // Reads the catalog, loads and binds the module, makes requests 1 and 2. On
@@ -51,7 +47,6 @@ class ModuleSession {
   const std::vector<FormatInfo>& formats() const { return formats_; }
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
-  ImageTexts image_texts() const;
   double missing_value() const { return host_->standard_missing_value(); }
 
  private:
