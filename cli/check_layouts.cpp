@@ -265,7 +265,9 @@ void check_format(CheckContext& context, int format) {
   }
   const int routine = n[record_routine_index];
   if (routine < 0 || routine >= routine_count) {
-    context.add(line, true, where + "routine index " + std::to_string(routine) + " is not 0 to 9");
+    context.add(line, true,
+                where + "routine index " + std::to_string(routine) + " is not 0 to " +
+                    std::to_string(routine_count - 1));
     return;
   }
   const int low = n[record_min_width], high = n[record_max_width],

@@ -206,7 +206,8 @@ class LanguageFitter {
     std::vector<int>& n = numbers_[format];
     const int routine = n[record_routine_index];
     if (routine < 0 || routine >= routine_count) {
-      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to 9");
+      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to " +
+                          std::to_string(routine_count - 1));
       return;
     }
     if (!inputs_usable(format, routine)) return;
