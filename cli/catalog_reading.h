@@ -39,7 +39,7 @@ struct LoadedWords {
   std::vector<size_t> length_of;   // each word's length before it is stored in a byte
   int words_in_text = 0;           // words the messages themselves make
   bool all_copied = true;          // every message fitted into the buffer
-  std::vector<bool> copied;        // each message (0 to 4) fitted into the buffer
+  std::vector<bool> copied;        // copied[m - 1]: word message m fitted into the buffer
 };
 
 // messages[0] to messages[4]: the texts of word messages one to five.
