@@ -35,8 +35,8 @@ bool check_decimals(CheckContext& context, int line, const std::string& where,
 // The routines that read another record need it usable: the break numbers
 // of records 3 and 4, the date routine of record 1.
 bool routine_inputs_usable(const CheckContext& context, int routine) {
-  if (routine == routine_month_name_date) return context.records[3].usable;
-  if (routine == routine_weekday_date) return context.records[4].usable;
+  if (routine == routine_month_name_date) return context.records[format_afrdfwdx].usable;
+  if (routine == routine_weekday_date) return context.records[format_afrdfwkx].usable;
   if (routine == routine_datetime) return context.records[date_part_record].usable;
   return true;
 }

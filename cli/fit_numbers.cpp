@@ -94,7 +94,8 @@ class LanguageFitter {
     language_.double_width = input.double_width;
     copy_breaks();
     if (input.records[date_part_record].usable) {
-      language_.date_routine = static_cast<int16_t>(numbers_[date_part_record][0]);
+      language_.date_routine =
+          static_cast<int16_t>(numbers_[date_part_record][record_routine_index]);
     }
   }
 

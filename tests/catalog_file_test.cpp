@@ -236,7 +236,9 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
     for (int record = 0; record < width_record_count; ++record) {
       const std::vector<int> numbers =
           record_numbers(text_of(catalog, record_message(language, record)));
-      const size_t expected = record == 3 ? 13 : record == 4 ? 15 : 8;
+      const size_t expected = record == format_afrdfwdx   ? record_number_count + wdx_break_count
+                              : record == format_afrdfwkx ? record_number_count + wkx_break_count
+                                                          : record_number_count;
       EXPECT_EQ(numbers.size(), expected) << "record " << record;
       EXPECT_LE(numbers[0], 9);
       if (record < format_count) {
