@@ -594,6 +594,37 @@ TEST(FieldProbe, ShowsWhatARoutineDid) {
             "7ff4000000000123");
 }
 
+int32_t write_past_value(format_call* call) {
+  call->output_length = call->width;
+  reinterpret_cast<char*>(call->value)[sizeof(double)] = 'x';
+  return 0;
+}
+
+// One probe for many calls, as the tool and the sweep use it: each call lays
+// its guards again, so a wide call neither hides nor fakes a fault of the next.
+TEST(FieldProbe, OneProbeServesManyCalls) {
+  char storage[host::field_probe_storage(8)];
+  host::FieldProbe probe(storage, sizeof storage);
+  EXPECT_EQ(probe.capacity(), 8);
+  EXPECT_TRUE(probe.call(&write_width, 1, 8).guards_intact);
+  EXPECT_EQ(probe.field(), "abcdefgh");
+  EXPECT_FALSE(probe.call(&write_one_past, 1, 2).guards_intact);
+  EXPECT_FALSE(probe.call(&write_one_before, 1, 2).guards_intact);
+  EXPECT_FALSE(probe.call(&write_past_value, 1, 2).guards_intact);
+  const host::CallOutcome after = probe.call(&write_width, 1, 3);
+  EXPECT_TRUE(after.guards_intact && after.value_intact) << "a fault stays with its call";
+  EXPECT_EQ(probe.field(), "abc");
+  EXPECT_TRUE(probe.call(&write_width, 1, -4).guards_intact);
+  EXPECT_EQ(probe.field(), "");
+}
+
+TEST(FieldProbeDeathTest, RefusesAFieldWiderThanItsStorage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  char storage[host::field_probe_storage(8)];
+  host::FieldProbe probe(storage, sizeof storage);
+  EXPECT_DEATH(probe.call(&write_width, 1, 9), "width 9 is wider than the storage's 8");
+}
+
 // --- The module loader --------------------------------------------------------------------
 
 TEST(ModuleLoader, FindsTheFilesBesideTheExecutable) {
