@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "host/file_text.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 
 namespace kvzdt::host {
@@ -58,24 +59,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// A text of the file as a message shows it: printable ASCII as it is, every
-// other byte as \xHH, so that a message never carries raw bytes.
-std::string shown(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out;
 }
 
 constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
@@ -125,10 +108,10 @@ class LineReader {
     int64_t value = 0;
     for (char c : hex ? text.substr(2) : text) {
       const int digit = hex ? hex_digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-      if (digit < 0) return LineFault{"bad number '" + shown(text) + "'"};
+      if (digit < 0) return LineFault{"bad number " + host::quoted(text, '\'')};
       value = value * base + digit;
       if (value > largest_number) {
-        return LineFault{"number '" + shown(text) + "' is too large"};
+        return LineFault{"number " + host::quoted(text, '\'') + " is too large"};
       }
     }
     *out = static_cast<int32_t>(value);
@@ -196,7 +179,7 @@ class LineReader {
         return std::nullopt;
       }
       default:
-        return LineFault{"bad escape '\\" + shown(std::string_view(&c, 1)) + "'"};
+        return LineFault{"bad escape '\\" + shown_bytes(std::string_view(&c, 1), '\'') + "'"};
     }
   }
 
@@ -252,7 +235,7 @@ class CatalogParser {
     if (keyword == "words") return words_line(reader, line_number);
     if (keyword == "message") return message_line(reader, line_number);
     if (keyword.empty()) return LineFault{"expected a keyword"};
-    return LineFault{"unknown keyword '" + shown(keyword) + "'"};
+    return LineFault{"unknown keyword " + host::quoted(keyword, '\'')};
   }
 
   std::optional<LineFault> continuation(LineReader& reader) {
