@@ -19,7 +19,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -29,6 +28,7 @@
 
 #include "host/catalog_file.h"
 #include "host/field_probe.h"
+#include "host/file_text.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "module/language_area.h"
@@ -193,11 +193,13 @@ std::string hex(uint64_t value) {
 }
 
 std::map<std::string, std::string> read_golden(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) fail("cannot read the golden digests " + path);
+  std::string text, reason;
+  if (!host::read_file_text(path, &text, &reason))
+    fail("cannot read the golden digests " + path + ": " + reason);
   std::map<std::string, std::string> golden;
+  std::istringstream lines(text);
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string name, value;
