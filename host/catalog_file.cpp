@@ -69,9 +69,9 @@ struct LineFault {
 };
 
 // Reads the words of one line, left to right.
-class LineReader {
+class LineScanner {
  public:
-  explicit LineReader(std::string_view line) : line_(line) {}
+  explicit LineScanner(std::string_view line) : line_(line) {}
 
   void skip_blanks() {
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -225,7 +225,7 @@ class CatalogParser {
 
  private:
   std::optional<LineFault> parse_line(std::string_view line, int line_number) {
-    LineReader reader(line);
+    LineScanner reader(line);
     if (reader.at_end()) return std::nullopt;  // blank or comment
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
@@ -238,7 +238,7 @@ class CatalogParser {
     return LineFault{"unknown keyword " + host::quoted(keyword, '\'')};
   }
 
-  std::optional<LineFault> continuation(LineReader& reader) {
+  std::optional<LineFault> continuation(LineScanner& reader) {
     std::string text;
     if (auto fault = reader.quoted(&text)) return fault;
     if (!continued_) return LineFault{"a quoted text with no message above it to continue"};
@@ -246,7 +246,7 @@ class CatalogParser {
     return std::nullopt;
   }
 
-  std::optional<LineFault> catalog_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> catalog_line(LineScanner& reader, int line_number) {
     continued_.reset();
     if (catalog_line_ != 0) {
       return LineFault{"second catalog line (the first is line " + std::to_string(catalog_line_) +
@@ -261,7 +261,7 @@ class CatalogParser {
     return std::nullopt;
   }
 
-  std::optional<LineFault> language_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> language_line(LineScanner& reader, int line_number) {
     continued_.reset();
     int32_t language = 0;
     if (auto fault = reader.number("the language number", &language)) return fault;
@@ -275,16 +275,16 @@ class CatalogParser {
   }
 
   // record K and words K: a message of the current language.
-  std::optional<LineFault> record_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> record_line(LineScanner& reader, int line_number) {
     return language_message(reader, line_number, "record", 0, last_record, first_record_message);
   }
 
-  std::optional<LineFault> words_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> words_line(LineScanner& reader, int line_number) {
     return language_message(reader, line_number, "words", 1, word_message_count,
                             first_word_message - 1);
   }
 
-  std::optional<LineFault> language_message(LineReader& reader, int line_number,
+  std::optional<LineFault> language_message(LineScanner& reader, int line_number,
                                             const char* keyword, int32_t lowest, int32_t highest,
                                             int32_t first_message) {
     continued_.reset();
@@ -300,7 +300,7 @@ class CatalogParser {
     return message_text(reader, line_number, number, ("the " + name + " number").c_str());
   }
 
-  std::optional<LineFault> message_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> message_line(LineScanner& reader, int line_number) {
     continued_.reset();
     int32_t number = 0;
     if (auto fault = reader.number("the message number", &number)) return fault;
@@ -308,7 +308,7 @@ class CatalogParser {
   }
 
   // "= "..."" and the message itself.
-  std::optional<LineFault> message_text(LineReader& reader, int line_number, int32_t number,
+  std::optional<LineFault> message_text(LineScanner& reader, int line_number, int32_t number,
                                         const char* after) {
     if (auto fault = reader.expect('=', (std::string("'=' after ") + after).c_str())) return fault;
     std::string text;
