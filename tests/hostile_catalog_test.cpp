@@ -19,23 +19,16 @@
 #include "host/field_probe.h"
 #include "module/host_interface.h"
 #include "module/language_area.h"
+#include "tests/routine_checks.h"
 #include "tests/support/session.h"
 
 namespace kvzdt::test {
 namespace {
 
-constexpr double friday_5_march_2004 = 16135.0;  // weekday index 4
 constexpr double seconds_10_20_30 = 37230.0;
 
 std::string repeat(char byte, size_t count) {
   return std::string(count, byte);
-}
-
-// The shipped catalog with some of language 11's messages replaced.
-host::Catalog shipped_with(const std::vector<std::pair<int32_t, std::string>>& messages) {
-  host::Catalog catalog = shipped_catalog();
-  for (const auto& [number, text] : messages) catalog.set(number, text);
-  return catalog;
 }
 
 int32_t words_of(int32_t word) {
@@ -43,33 +36,6 @@ int32_t words_of(int32_t word) {
 }
 int32_t record_of(int32_t record) {
   return record_message(preferred_language, record);
-}
-
-// Every word_table entry is null or a word wholly inside word_buffer.
-void expect_words_inside_buffer(const language_area* area) {
-  ASSERT_NE(area, nullptr);
-  const uint8_t* begin = area->word_buffer;
-  const uint8_t* end = begin + word_buffer_size;
-  for (int32_t k = 0; k < word_table_size; ++k) {
-    const uint8_t* word = area->word_table[k];
-    if (!word) continue;
-    ASSERT_TRUE(word >= begin && word < end) << "word " << k << " points outside the buffer";
-    EXPECT_LE(word + 1 + word[0], end) << "word " << k << " runs past the buffer";
-  }
-}
-
-// Renders routine `index` of the area's table, checking the guard bytes and
-// output_length; the field is returned.
-host::RenderedField render_routine(Session& session, int32_t index, double value, int32_t width,
-                                   int32_t decimals = 0) {
-  const format_routine routine = session.routine_at(index);
-  EXPECT_NE(routine, nullptr);
-  if (!routine) return {};
-  host::RenderedField result = host::render_field(routine, value, width, decimals);
-  EXPECT_TRUE(result.guards_intact) << "routine " << index << " width " << width;
-  EXPECT_TRUE(result.value_intact) << "routine " << index << " width " << width;
-  EXPECT_EQ(result.output_length, width) << "routine " << index;
-  return result;
 }
 
 // Every routine, every month (and so every weekday), at widths around every
@@ -108,7 +74,7 @@ struct LongWordCase {
 };
 
 std::vector<LongWordCase> long_word_cases() {
-  const double day = friday_5_march_2004;
+  const double day = march_5_2004;
   const double datetime = day * 86400.0 + seconds_10_20_30;
   const std::string months_with_march =
       "Januarie Februarie " + repeat('M', 255) +
@@ -205,7 +171,7 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
       {format_afrdfwdx, 10, repeat('M', 10)},  // layout 2: the full month alone, 80 bytes
   };
   for (const Case& c : cases) {
-    host::RenderedField result = render_routine(session, c.routine, friday_5_march_2004, c.width);
+    host::RenderedField result = render_routine(session, c.routine, march_5_2004, c.width);
     EXPECT_EQ(result.field, c.field) << "routine " << c.routine << " width " << c.width;
   }
   expect_every_routine_safe(session);
@@ -213,7 +179,7 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   // A joining word that pushes the year across the 80th byte keeps the
   // digits that fall inside it.
   Session joined(shipped_with({{words_of(5), "! ! ! ! !" + repeat('j', 70) + "! !/"}}));
-  EXPECT_EQ(render_routine(joined, format_afrdfwdx, friday_5_march_2004, 80).field,
+  EXPECT_EQ(render_routine(joined, format_afrdfwdx, march_5_2004, 80).field,
             "5" + repeat('j', 70) + "Maart 200");
 }
 
@@ -264,8 +230,8 @@ TEST(HostileCatalog, WordMessagesAtAndPastTheBufferRenderSafely) {
 // joining texts vanish and the separator, taken from an empty word, is a blank.
 TEST(HostileCatalog, AFifthMessageThatDoesNotFitLeavesEmptyJoiningWords) {
   Session session(shipped_with({{words_of(5), "!" + repeat('y', 480)}}));
-  EXPECT_EQ(render_routine(session, format_afrdfdd, friday_5_march_2004, 10).field, "05 03 2004");
-  EXPECT_EQ(render_routine(session, format_afrdfwkx, friday_5_march_2004, 27).field,
+  EXPECT_EQ(render_routine(session, format_afrdfdd, march_5_2004, 10).field, "05 03 2004");
+  EXPECT_EQ(render_routine(session, format_afrdfwkx, march_5_2004, 27).field,
             repeat(' ', 11) + "Vrydag5Maart2004");
 }
 
@@ -287,7 +253,7 @@ TEST(HostileCatalog, WrappedBreakNumbersChooseLayoutsBySignedComparison) {
       {9, "5 Mrt 200"}, {13, "   5 Mrt 2004"}, {14, "  5 Maart 2004"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(render_routine(session, format_afrdfwdx, friday_5_march_2004, c.width).field, c.field)
+    EXPECT_EQ(render_routine(session, format_afrdfwdx, march_5_2004, c.width).field, c.field)
         << "width " << c.width;
 }
 
@@ -295,7 +261,7 @@ TEST(HostileCatalog, WrappedBreakNumbersChooseLayoutsBySignedComparison) {
 // each format its own routine; AFRDFDT never renders its date part through
 // itself, so a record 1 that names routine 7 or 12 makes routine 1 do it.
 TEST(HostileCatalog, RoutineIndicesOutsideTheTableGiveEachFormatItsOwnRoutine) {
-  const double datetime = friday_5_march_2004 * 86400.0 + seconds_10_20_30;
+  const double datetime = march_5_2004 * 86400.0 + seconds_10_20_30;
   const int32_t widths[] = {7, 9, 19, 22, 40};
   std::vector<std::string> shipped_fields;
   {
@@ -339,7 +305,7 @@ TEST(HostileCatalog, NoLoadableLanguageRendersFromEmptyWords) {
   for (int32_t format = 0; format < format_count; ++format)
     EXPECT_EQ(session.routine_of(format), session.routine_at(0)) << "format " << format;
 
-  const double datetime = friday_5_march_2004 * 86400.0 + seconds_10_20_30;
+  const double datetime = march_5_2004 * 86400.0 + seconds_10_20_30;
   struct Case {
     int32_t routine;
     double value;
@@ -347,12 +313,12 @@ TEST(HostileCatalog, NoLoadableLanguageRendersFromEmptyWords) {
     const char* field;
   };
   const Case cases[] = {
-      {format_afrdfwdx, friday_5_march_2004, 10, "     52004"},
-      {format_afrdfwkx, friday_5_march_2004, 6, " 52004"},
-      {format_afrdfwkx, friday_5_march_2004, 3, "520"},
+      {format_afrdfwdx, march_5_2004, 10, "     52004"},
+      {format_afrdfwkx, march_5_2004, 6, " 52004"},
+      {format_afrdfwkx, march_5_2004, 3, "520"},
       {format_afrdfdt, datetime, 4, "0503"},
       {format_afrdfdt, datetime, 19, "    050304:10:20:30"},
-      {format_afrdfdwn, friday_5_march_2004, 3, "   "},
+      {format_afrdfdwn, march_5_2004, 3, "   "},
   };
   for (const Case& c : cases) {
     host::RenderedField result = render_routine(session, c.routine, c.value, c.width);
@@ -414,8 +380,8 @@ TEST(HostileCatalog, EveryAllocationSiteReportsFatalAndWritesNothingElse) {
     failing.fail_from(c.fail_from);
 
     const double value = c.request_or_routine == format_afrdfdt
-                             ? friday_5_march_2004 * 86400.0 + seconds_10_20_30
-                             : friday_5_march_2004;
+                             ? march_5_2004 * 86400.0 + seconds_10_20_30
+                             : march_5_2004;
     host::RenderedField field;
     if (c.site == Site::request) {
       EXPECT_EQ(session.module().dispatch(c.request_or_routine), nullptr);
@@ -471,7 +437,7 @@ std::vector<RenderJob> thread_jobs() {
     const double values[] = {day_of(2004, 9, 23) * scale + (scale > 1 ? 86399.6 : 0),
                              day_of(1582, 10, 15) * scale,
                              day_of(20000, 1, 1) * scale,
-                             friday_5_march_2004 * scale + (scale > 1 ? 5.996 : 0),
+                             march_5_2004 * scale + (scale > 1 ? 5.996 : 0),
                              std::nan(""),
                              -138054.5 * scale,
                              failing_day * scale};

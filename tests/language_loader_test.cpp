@@ -17,6 +17,7 @@
 namespace kvzdt {
 namespace {
 
+using test::expect_words_inside_buffer;
 using test::record_message;
 using test::word_message;
 
@@ -44,25 +45,6 @@ std::vector<int16_t> record(const language_area* area, int i) {
 std::vector<uint8_t> snapshot(const language_area* area) {
   const auto* p = reinterpret_cast<const uint8_t*>(area);
   return std::vector<uint8_t>(p, p + sizeof(language_area));
-}
-
-// Every word the table names lies, length byte and text, inside word_buffer,
-// and the entries past the 45 words are null.
-void expect_words_inside_buffer(const language_area* area) {
-  const uint8_t* begin = area->word_buffer;
-  const uint8_t* end = begin + word_buffer_size;
-  for (int k = 0; k < word_table_size; ++k) {
-    const uint8_t* entry = area->word_table[k];
-    if (k >= word_count) {
-      EXPECT_EQ(entry, nullptr) << "entry " << k;
-      continue;
-    }
-    if (entry == nullptr) continue;
-    EXPECT_TRUE(entry >= begin && entry < end) << "entry " << k;
-    if (entry >= begin && entry < end) {
-      EXPECT_LE(entry + 1 + entry[0], end) << "entry " << k;
-    }
-  }
 }
 
 class LanguageLoader : public ::testing::Test {
