@@ -1,4 +1,4 @@
-// The catalog file reader and writer. The format is line based:
+// The catalog file reader. The format is line based:
 //
 //   catalog N            the catalog number (decimal or 0x hex); once, before
 //                        any message
@@ -16,7 +16,6 @@
 // or refused at its first fault with "file:line: what is wrong".
 #include "host/catalog_file.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "host/file_text.h"
@@ -329,49 +328,6 @@ class CatalogParser {
   std::optional<int32_t> continued_;  // the message a quoted line would continue
 };
 
-// A text as a quoted catalog text: printable ASCII as it is, everything else
-// escaped, so the file is plain ASCII whatever the catalog's character set.
-std::string quote(const std::string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte >= 0x20 && byte < 0x7f) {
-          out += c;
-        } else {
-          out += "\\x";
-          out += digits[byte >> 4];
-          out += digits[byte & 0xf];
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::string hex_number(int32_t number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(number));
-  return text;
-}
-
 }  // namespace
 
 bool parse_catalog(std::string_view text, const std::string& source, Catalog* out,
@@ -389,15 +345,6 @@ bool read_catalog_file(const std::string& path, Catalog* out, CatalogError* erro
     return false;
   }
   return parse_catalog(text, path, out, error);
-}
-
-std::string format_catalog(const Catalog& catalog) {
-  std::string out = "# kvzdt message catalog\n";
-  out += "catalog " + hex_number(catalog.number) + "\n\n";
-  for (const auto& [number, message] : catalog.messages) {
-    out += "message " + std::to_string(number) + " = " + quote(message.text) + "\n";
-  }
-  return out;
 }
 
 }  // namespace kvzdt::host
