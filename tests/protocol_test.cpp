@@ -1,4 +1,4 @@
-// The protocol every routine follows, through the seven routines of the day
+// The protocol every routine follows, through the nine routines of the day
 // count formats: the day range, missing values, the calendar failure path,
 // widths with no room, the task's language area and absent words.
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ const RoutineCase routine_cases[] = {
     {"Afrdfdd", 0, true, 10, "08/01/1582", "26/12/****"},
     {"Afrdfde", 1, true, 9, "08Jan1582", "26Des****"},
     {"Afrdfdn", 2, false, 1, "5", "2"},
+    {"Afrdfwdx", 3, true, 17, "  8 Januarie 1582", " 26 Desember ****"},
+    {"Afrdfwkx", 4, true, 27, "     Vrydag 8 Januarie 1582", "   Dinsdag 26 Desember ****"},
     {"Afrdfmn", 5, true, 9, " Januarie", " Desember"},
     {"Afrdfmy", 6, true, 7, "Jan1582", "Des****"},
     {"Afrdfdwn", 8, false, 9, "   Vrydag", "  Dinsdag"},
