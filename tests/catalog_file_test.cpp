@@ -204,6 +204,17 @@ std::vector<int> record_numbers(const std::string& text) {
   return numbers;
 }
 
+// The words of `text` from `start` on, each ended by `separator` or the end.
+void add_words(const std::string& text, char separator, size_t start,
+               std::vector<std::string>* words) {
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    words->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 // The 45 words the loader makes of the five word messages.
 std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
   std::vector<std::string> words;
@@ -217,24 +228,12 @@ std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
     }
     EXPECT_NE(text.front(), ' ') << text;
     EXPECT_NE(text.back(), ' ') << text;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find(' ', start);
-      if (end == std::string::npos) end = text.size();
-      words.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    add_words(text, ' ', 0, &words);
   }
   const std::string fifth = text_of(catalog, test::word_message(language, 5));
   total += fifth.size();
   EXPECT_EQ(fifth.front(), '!');
-  size_t start = 1;
-  while (start <= fifth.size()) {
-    size_t end = fifth.find('!', start);
-    if (end == std::string::npos) end = fifth.size();
-    words.push_back(fifth.substr(start, end - start));
-    start = end + 1;
-  }
+  add_words(fifth, '!', 1, &words);
   EXPECT_LE(total, 495u);
   return words;
 }

@@ -99,15 +99,12 @@ TEST_P(ProtocolTest, AFailedConversionShowsTheStandardMissingValueAndKeepsTheVal
   const RoutineCase& c = GetParam();
   std::string before = routine_text(session_, c.index, march_5_2004, c.width);
   session_.host().fail_conversion_for(march_5_2004);
-  std::string standard_missing =
-      host_missing_rendering(session_, session_.host().standard_missing_value(), c.width);
   // A fraction shows that the caller's exact bytes come back, not the day number.
   for (double value : {march_5_2004, march_5_2004 + 0.25}) {
+    SCOPED_TRACE(value);
     host::RenderedField result = render_routine(session_, c.index, value, c.width);
-    EXPECT_TRUE(result.value_intact) << value;
     if (c.converts) {
-      EXPECT_EQ(result.status, status_conversion_failed) << value;
-      EXPECT_EQ(result.field, standard_missing) << value;
+      expect_conversion_failure(session_, result, c.width);
     } else {
       // The weekday routines make no conversion, so it cannot fail for them.
       EXPECT_EQ(result.status, status_ok) << value;

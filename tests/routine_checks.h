@@ -72,6 +72,16 @@ inline std::string host_missing_rendering(Session& session, double value, int32_
   return host::render_field(render_missing, value, width).field;
 }
 
+// The protocol's exit for a failed calendar conversion: its status, the host's
+// rendering of the standard missing value, and the caller's value put back.
+inline void expect_conversion_failure(Session& session, const host::RenderedField& result,
+                                      int32_t width) {
+  EXPECT_EQ(result.status, status_conversion_failed);
+  EXPECT_EQ(result.field,
+            host_missing_rendering(session, session.host().standard_missing_value(), width));
+  EXPECT_TRUE(result.value_intact);
+}
+
 inline double double_from_bits(uint64_t bits) {
   double value;
   std::memcpy(&value, &bits, sizeof value);
