@@ -52,22 +52,6 @@ void CheckContext::add(int line, bool error, std::string text) {
   findings_->push_back({line, error, std::move(text)});
 }
 
-std::string quoted(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out + "\"";
-}
-
 std::string bytes(size_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }

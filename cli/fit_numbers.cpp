@@ -6,6 +6,7 @@
 #include "cli/format_request.h"
 #include "cli/layout_model.h"
 #include "cli/module_session.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 
 namespace kvzdt::cli {
@@ -15,6 +16,7 @@ namespace {
 constexpr int first_break = record_number_count;
 
 using Kind = Outcome::Kind;
+using host::quoted;
 
 bool all_fit(const std::vector<Outcome>& outcomes) {
   return !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),
@@ -41,22 +43,6 @@ const Outcome& longest_text(const std::vector<Outcome>& outcomes) {
 // minimum is the translator's to choose.
 bool cuts_by_design(int routine) {
   return routine == routine_month_word || routine == routine_weekday_word;
-}
-
-std::string quoted(const std::string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out + "\"";
 }
 
 std::string characters(size_t count) {

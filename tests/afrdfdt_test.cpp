@@ -235,11 +235,7 @@ TEST(Afrdfdt, TheDayRangeIsTestedOnTheDayCount) {
 TEST(Afrdfdt, AFailedDateConversionTakesTheProtocolsExit) {
   Session session;
   session.host().fail_conversion_for(march_5_2004);
-  host::RenderedField result = session.render(afrdfdt, morning, 19);
-  EXPECT_EQ(result.status, status_conversion_failed);
-  EXPECT_EQ(result.field,
-            host_missing_rendering(session, session.host().standard_missing_value(), 19));
-  EXPECT_TRUE(result.value_intact);
+  expect_conversion_failure(session, session.render(afrdfdt, morning, 19), 19);
 }
 
 TEST(Afrdfdt, TheDateRoutineIsTheOneWidthRecordOneNamesButNeverItself) {

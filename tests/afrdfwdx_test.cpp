@@ -152,11 +152,7 @@ TEST(Afrdfwdx, TheCommonExits) {
   EXPECT_EQ(outside.field, "******");
 
   session.host().fail_conversion_for(march_5_2004);
-  host::RenderedField failed = session.render(afrdfwdx, march_5_2004, 17);
-  EXPECT_EQ(failed.status, status_conversion_failed);
-  EXPECT_EQ(failed.field,
-            host_missing_rendering(session, session.host().standard_missing_value(), 17));
-  EXPECT_TRUE(failed.value_intact);
+  expect_conversion_failure(session, session.render(afrdfwdx, march_5_2004, 17), 17);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/module_loader.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 #include "tests/support/session.h"
 
@@ -64,6 +65,16 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   EXPECT_EQ(catalog.language_lines, (std::map<int32_t, int>{{0, 7}, {11, 4}}));
 }
 
+// Messages show a text of the user's with every byte that is not printable
+// ASCII, the backslash and the quote mark around the text as \xHH.
+TEST(ShownBytes, ShowEveryByteOnlyOneWay) {
+  EXPECT_EQ(host::quoted("Maart 2004"), "\"Maart 2004\"");
+  EXPECT_EQ(host::quoted(std::string("a\"b\\c\xe9\t\x7f\0", 9)),
+            "\"a\\x22b\\x5cc\\xe9\\x09\\x7f\\x00\"");
+  EXPECT_EQ(host::quoted("it's \"so\"", '\''), "'it\\x27s \"so\"'");
+  EXPECT_EQ(host::shown_bytes("\x80-\xff", '\''), "\\x80-\\xff");
+}
+
 TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
   struct Case {
     const char* text;
@@ -82,6 +93,8 @@ TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
        1, "UTF-8 byte order mark"},
       {"catalog 0x9a\nl\xe9nguage 0\n", 2, "unknown keyword 'l\\xe9nguage'"},
       {"catalog 12a\n", 1, "bad number '12a'"},
+      {"catalog 0x\\9a\n", 1, "bad number '0x\\x5c9a'"},
+      {"catalog it's\n", 1, "bad number 'it\\x27s'"},
       {"catalog -1\n", 1, "bad number '-1'"},
       {"catalog 2147483648\n", 1, "too large"},
       {"catalog\n", 1, "expected the catalog number"},
@@ -192,6 +205,17 @@ std::vector<int> record_numbers(const std::string& text) {
   return numbers;
 }
 
+// The words of `text` from `start` on, each ended by `separator` or the end.
+void add_words(const std::string& text, char separator, size_t start,
+               std::vector<std::string>* words) {
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    words->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 // The 45 words the loader makes of the five word messages.
 std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
   std::vector<std::string> words;
@@ -205,24 +229,12 @@ std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
     }
     EXPECT_NE(text.front(), ' ') << text;
     EXPECT_NE(text.back(), ' ') << text;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find(' ', start);
-      if (end == std::string::npos) end = text.size();
-      words.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    add_words(text, ' ', 0, &words);
   }
   const std::string fifth = text_of(catalog, word_message(language, 5));
   total += fifth.size();
   EXPECT_EQ(fifth.front(), '!');
-  size_t start = 1;
-  while (start <= fifth.size()) {
-    size_t end = fifth.find('!', start);
-    if (end == std::string::npos) end = fifth.size();
-    words.push_back(fifth.substr(start, end - start));
-    start = end + 1;
-  }
+  add_words(fifth, '!', 1, &words);
   EXPECT_LE(total, 495u);
   return words;
 }

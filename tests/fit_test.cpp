@@ -13,6 +13,7 @@
 #include "cli/fit_catalog.h"
 #include "cli/fit_diff.h"
 #include "cli/fit_numbers.h"
+#include "host/file_text.h"
 #include "host/module_loader.h"
 #include "module/language_area.h"
 #include "tests/support/session.h"
@@ -23,14 +24,8 @@ namespace {
 constexpr int32_t afrikaans = preferred_language;
 
 std::string shipped_text() {
-  std::string text;
-  std::FILE* file = std::fopen(host::default_catalog_path().c_str(), "rb");
-  EXPECT_NE(file, nullptr);
-  if (!file) return text;
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
+  std::string text, reason;
+  EXPECT_TRUE(host::read_file_text(host::default_catalog_path(), &text, &reason)) << reason;
   return text;
 }
 

@@ -85,6 +85,22 @@ const language_area* Session::area() {
   return anchor ? anchor->slots[anchor_slot] : nullptr;
 }
 
+void expect_words_inside_buffer(const language_area* area) {
+  ASSERT_NE(area, nullptr);
+  const uint8_t* begin = area->word_buffer;
+  const uint8_t* end = begin + word_buffer_size;
+  for (int k = 0; k < word_table_size; ++k) {
+    const uint8_t* entry = area->word_table[k];
+    if (k >= word_count) {
+      EXPECT_EQ(entry, nullptr) << "entry " << k;
+      continue;
+    }
+    if (entry == nullptr) continue;
+    ASSERT_TRUE(entry >= begin && entry < end) << "entry " << k << " points outside the buffer";
+    EXPECT_LE(entry + 1 + entry[0], end) << "entry " << k << " runs past the buffer";
+  }
+}
+
 double day_of(int32_t year, int32_t month, int32_t day) {
   return static_cast<double>(host::days_from_civil(year, month, day));
 }

@@ -50,6 +50,10 @@ class Session {
   const routine_list* routines_ = nullptr;
 };
 
+// Every word the area's table names lies, length byte and text, inside
+// word_buffer, and the entries past the 45 words are null.
+void expect_words_inside_buffer(const language_area* area);
+
 // Day count of a proleptic Gregorian date (day 0 = 1 January 1960).
 double day_of(int32_t year, int32_t month, int32_t day);
 // Seconds of a datetime.
