@@ -185,7 +185,9 @@ time_fields time_of(double x, int32_t decimals) {
     time.too_many_hours = true;
     return time;
   }
-  int32_t minutes = static_cast<int32_t>(host_minute_of_time(u) + minute_carry);
+  // A host's NaN or out-of-range minute becomes -2^31, which shows as
+  // asterisks.
+  int32_t minutes = truncate_or_lowest(host_minute_of_time(u) + minute_carry);
   double v = host_second_of_time(u);
   double whole_seconds = truncate(v);
   double fraction = v - whole_seconds;
@@ -252,7 +254,7 @@ time_fields time_of(double x, int32_t decimals) {
   }
   int32_t columns = hours < 10.0 ? 2 : 10;
   int32_t digits = 0;
-  int_to_field(static_cast<int32_t>(hours), at, columns);
+  int_to_field(truncate_or_lowest(hours), at, columns);  // NaN: -2^31, asterisks
   justify_field(at, columns, 'l', &digits);
   return digits;
 }
