@@ -136,6 +136,14 @@ inline int32_t truncate_to_int32(double value) {
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
 
+// put_number through a cursor of its own: the caller's cursor then never has
+// its address taken, and stays in a register on the common paths.
+inline void put_number_aside(char** cursor, int32_t value, int32_t width, int32_t leading_mode) {
+  char* rest = *cursor;
+  put_number(&rest, value, width, leading_mode);
+  *cursor = rest;
+}
+
 // "00" "01" ... "99": two digits per lookup.
 inline constexpr char digit_pairs[] =
     "00010203040506070809"
@@ -160,7 +168,13 @@ inline void put_digit_pair(char* out, int32_t value) {
 // outside 0 to 99 go to put_number.
 inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leading_mode) {
   char* out = *cursor;
-  if (value >= 10 && value <= 99) {
+  // Under a leading '0' known when compiled, the pair table holds every value
+  // 0 to 99: one test.
+  if (__builtin_constant_p(leading_mode) && leading_mode == leading_zero &&
+      static_cast<uint32_t>(value) <= 99u) {
+    put_digit_pair(out, value);
+    *cursor = out + 2;
+  } else if (value >= 10 && value <= 99) {
     put_digit_pair(out, value);
     *cursor = out + 2;
   } else if (value >= 0 && value <= 9) {
@@ -179,7 +193,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
     }
     *cursor = out + 2;
   } else {
-    put_number(cursor, value, 2, leading_mode);
+    put_number_aside(cursor, value, 2, leading_mode);
   }
 }
 
@@ -198,7 +212,7 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
     store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
-    put_number(cursor, year, 4, leading_mode);
+    put_number_aside(cursor, year, 4, leading_mode);
   }
 }
 
