@@ -30,15 +30,20 @@ double truncate_by_bits(double value) {
   return __builtin_bit_cast(double, bits & ~below_point);
 }
 
+// The processor's conversion answers -2^31 for every value outside the 32-bit
+// range (and NaN); any other answer is the exact truncation. A value whose
+// truncation is -2^31 itself takes the masks, which give the same.
+constexpr int32_t outside_32_bits = -2147483647 - 1;
+
 // Toward zero. Inside the 32-bit range a conversion to an integer and back
 // does the same in the SSE registers: the 64-bit masks are built in two
 // 32-bit halves on this target, and the double read back from them waits for
 // both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
 // from the masks so that this common path is small enough to be inlined.
 [[gnu::always_inline]] inline double truncate(double value) {
-  if (value > -2147483648.0 && value < 2147483648.0) {
-    const double whole = static_cast<double>(static_cast<int32_t>(value));
-    return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
+  const int32_t whole = truncate_or_lowest(value);
+  if (whole != outside_32_bits) {
+    return whole != 0 ? static_cast<double>(whole) : __builtin_copysign(0.0, value);
   }
   return truncate_by_bits(value);
 }
@@ -60,9 +65,8 @@ double truncate_by_bits(double value) {
 // quotient too.
 [[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
   const double quotient = value / divisor;
-  if (quotient > -2147483648.0 && quotient < 2147483648.0) {
-    return value - divisor * static_cast<double>(static_cast<int32_t>(quotient)) + 0.0;
-  }
+  const int32_t whole = truncate_or_lowest(quotient);
+  if (whole != outside_32_bits) return value - divisor * static_cast<double>(whole) + 0.0;
   return value - divisor * truncate_by_bits(quotient);
 }
 
@@ -84,6 +88,19 @@ constexpr double seconds_per_minute = 60.0;
 constexpr double hours_per_day = 24.0;
 constexpr int32_t largest_rounding_decimals = 30;
 constexpr double largest_hours = 2147483647.0;
+
+// Half a unit of the last of e decimals, and a little more, for e from 0 to
+// the largest: computed when compiled, in the same double arithmetic as at run time.
+struct increments_table {
+  double of_decimals[largest_rounding_decimals + 1];
+};
+constexpr increments_table make_rounding_increments() {
+  increments_table table = {};
+  for (int32_t e = 0; e <= largest_rounding_decimals; ++e)
+    table.of_decimals[e] = 5.0 / powers_of_ten[e + 1] + 1e-8;
+  return table;
+}
+constexpr increments_table rounding_increments = make_rounding_increments();
 
 // The composed text holds the longest date part (a month word of 255 bytes and
 // the four-digit year), the colon and a time part without decimals: beyond 71
@@ -165,7 +182,7 @@ time_fields time_of(double x, int32_t decimals) {
   // Half a unit of the last decimal shown, and a little more: what makes the
   // seconds, once rendered, reach 60.
   int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
-  double increment = 5.0 / powers_of_ten[e + 1] + 1e-8;
+  double increment = rounding_increments.of_decimals[e];
   double hour_carry = 0.0;
   double minute_carry = 0.0;
   double into_hour = remainder_of(u, seconds_per_hour);
