@@ -154,8 +154,15 @@ void place_right_general(format_call* call, const char* text, int32_t length);
   place_right_general(call, text, length);
 }
 
-// (t - 3) mod 7 in 0 to 6, t the value truncated toward zero.
-int32_t weekday_index(double value);
+// (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero
+// (the routines ask after step 6's test): the conversion is exact there, and
+// t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
+// remainder by a constant (a multiply) gives the index.
+inline constexpr int32_t weekday_shift = (static_cast<int32_t>(-lowest_day) + 3 + 6) / 7 * 7;
+inline int32_t weekday_index(double value) {
+  const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
+  return static_cast<int32_t>(shifted % 7u);
+}
 
 // Year, month or day from date_to_ymd as an integer (truncated toward zero),
 // and the year modulo 100 by truncating division.
