@@ -99,6 +99,13 @@ void work_text::add_layout(const date_fields& fields, const date_layout& layout)
   for (int32_t i = 0; i < layout.count; ++i) add(fields, layout.element[i]);
 }
 
+void render_through_work_text(format_call* call, const date_fields& fields,
+                              const date_layout& layout) {
+  work_text text;
+  text.add_layout(fields, layout);
+  text.place_in(call);
+}
+
 void work_text::place_in(format_call* call) const {
   place_right(call, bytes_, length_);
 }

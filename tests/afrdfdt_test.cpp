@@ -201,6 +201,11 @@ TEST(Afrdfdt, HourMinuteAndSecondServicesThatAnswerOtherwise) {
       {service_hour_of_time, -20, {morning, 0, 13, "05Mrt04:**:05"}},  // -13 in two places
       {service_minute_of_time, 100, {morning, 0, 16, "05Mrt04:07:**:09"}},
       {service_minute_of_time, -10, {morning, 0, 16, "05Mrt04:07:-5:09"}},
+      // Minutes or hours no 32-bit integer holds: asterisks where they go.
+      {service_minute_of_time, NAN, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_minute_of_time, 3e9, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_hour_of_time, NAN, {morning, 0, 22, "    05Mrt2004:********"}},
+      {service_hour_of_time, -3e9, {morning, 0, 22, "    05Mrt2004:**:05:09"}},
       {service_second_of_time, 50.45, {march_5_at(7, 58, 9.25), 0, 16, "05Mrt04:07:59:00"}},
       {service_second_of_time, 50.45, {march_5_at(7, 59, 9.25), 0, 16, "05Mrt04:08:00:00"}},
   };
