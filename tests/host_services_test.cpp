@@ -81,19 +81,19 @@ TEST_F(HostTest, MessageTextComesFromTheCatalog) {
                                                                 &length);
   };
 
-  EXPECT_EQ(get(0x9a, 226), 0);
+  EXPECT_EQ(get(message_catalog, 226), 0);
   EXPECT_EQ(std::string(text, length), "0 2 0 10");
-  EXPECT_EQ(get(0x9a, 5), 0);
+  EXPECT_EQ(get(message_catalog, 5), 0);
   EXPECT_EQ(length, 0);
 
   // Absent message, other catalog: failure, and still a defined empty text.
-  EXPECT_EQ(get(0x9a, 227), -1);
+  EXPECT_EQ(get(message_catalog, 227), -1);
   EXPECT_NE(text, nullptr);
   EXPECT_EQ(length, 0);
-  EXPECT_NE(get(0x9b, 226), 0);
+  EXPECT_NE(get(message_catalog + 1, 226), 0);
   EXPECT_EQ(length, 0);
   host_.set_missing_message_result(4);
-  EXPECT_EQ(get(0x9a, 227), 4);
+  EXPECT_EQ(get(message_catalog, 227), 4);
   EXPECT_EQ(host_.service_calls(service_get_message_text), 5);
   EXPECT_EQ(host_.flag_violations(), 0);
 }
