@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "module/records.h"
+
 namespace kvzdt::bench {
 namespace {
 
@@ -9,17 +11,18 @@ namespace {
 // at the default 19 the routine reduces 3 decimals to 2 (19 - 3 < 3 + 14), so
 // three decimals need the default width plus three.
 constexpr bench_case cases[] = {
-    {case_id::afrdfdd, "AFRDFDD", 0, false, 10, 0, value_kind::days, 2, 10},
-    {case_id::afrdfde, "AFRDFDE", 1, false, 9, 0, value_kind::days, 5, 12},
-    {case_id::afrdfdn, "AFRDFDN", 2, false, 1, 0, value_kind::days, 1, 32},
-    {case_id::afrdfwdx, "AFRDFWDX", 3, false, 17, 0, value_kind::days, 3, 40},
-    {case_id::afrdfwkx, "AFRDFWKX", 4, false, 27, 0, value_kind::days, 2, 40},
-    {case_id::afrdfmn, "AFRDFMN", 5, false, 9, 0, value_kind::days, 1, 32},
-    {case_id::afrdfmy, "AFRDFMY", 6, false, 7, 0, value_kind::days, 5, 32},
-    {case_id::afrdfdt, "AFRDFDT", 7, false, 19, 0, value_kind::seconds, 7, 40},
-    {case_id::afrdfdt_decimals, "AFRDFDT.3", 7, false, 22, 3, value_kind::seconds, 7, 40},
-    {case_id::afrdfdwn, "AFRDFDWN", 8, false, 9, 0, value_kind::days, 1, 32},
-    {case_id::dotted, "dotted", 0, true, 10, 0, value_kind::days, 5, 12},
+    {case_id::afrdfdd, "AFRDFDD", format_afrdfdd, false, 10, 0, value_kind::days, 2, 10},
+    {case_id::afrdfde, "AFRDFDE", format_afrdfde, false, 9, 0, value_kind::days, 5, 12},
+    {case_id::afrdfdn, "AFRDFDN", format_afrdfdn, false, 1, 0, value_kind::days, 1, 32},
+    {case_id::afrdfwdx, "AFRDFWDX", format_afrdfwdx, false, 17, 0, value_kind::days, 3, 40},
+    {case_id::afrdfwkx, "AFRDFWKX", format_afrdfwkx, false, 27, 0, value_kind::days, 2, 40},
+    {case_id::afrdfmn, "AFRDFMN", format_afrdfmn, false, 9, 0, value_kind::days, 1, 32},
+    {case_id::afrdfmy, "AFRDFMY", format_afrdfmy, false, 7, 0, value_kind::days, 5, 32},
+    {case_id::afrdfdt, "AFRDFDT", format_afrdfdt, false, 19, 0, value_kind::seconds, 7, 40},
+    {case_id::afrdfdt_decimals, "AFRDFDT.3", format_afrdfdt, false, 22, 3, value_kind::seconds, 7,
+     40},
+    {case_id::afrdfdwn, "AFRDFDWN", format_afrdfdwn, false, 9, 0, value_kind::days, 1, 32},
+    {case_id::dotted, "dotted", format_afrdfdd, true, 10, 0, value_kind::days, 5, 12},
 };
 
 constexpr day_band bands[] = {

@@ -40,8 +40,7 @@ std::unique_ptr<module_path> module_path::open(std::string* error) {
   }
   // Format 0 (record 0 of language 11) rendered by routine 9, widths 5 to 12.
   host::Catalog dotted = shipped;
-  dotted.set(messages_per_language * preferred_language + first_record_message + 0,
-             "9 5 0 12 0 10 0 0");
+  dotted.set(record_message(preferred_language, 0), "9 5 0 12 0 10 0 0");
 
   s.shipped_host = std::make_unique<host::ReferenceHost>(std::move(shipped));
   s.dotted_host = std::make_unique<host::ReferenceHost>(std::move(dotted));

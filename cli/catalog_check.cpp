@@ -10,7 +10,11 @@
 namespace kvzdt::cli {
 namespace {
 
-constexpr int32_t module_catalog = 0x9a;
+std::string hex(int32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(number));
+  return text;
+}
 
 void check_language(CheckContext& context) {
   if (!check_presence(context)) return;
@@ -23,12 +27,11 @@ void check_language(CheckContext& context) {
 
 std::vector<Finding> check_catalog(const host::Catalog& catalog, const CheckOptions& options) {
   std::vector<Finding> findings;
-  if (catalog.number != module_catalog) {
-    char number[16];
-    std::snprintf(number, sizeof number, "0x%x", static_cast<unsigned>(catalog.number));
+  if (catalog.number != message_catalog) {
     findings.push_back({catalog.catalog_line > 0 ? catalog.catalog_line : 1, true,
-                        std::string("catalog number ") + number +
-                            ": the module reads its messages from catalog 0x9a"});
+                        "catalog number " + hex(catalog.number) +
+                            ": the module reads its messages from catalog " +
+                            hex(message_catalog)});
   }
   std::vector<int> languages;
   if (options.highest_language >= preferred_language) languages.push_back(preferred_language);

@@ -12,9 +12,9 @@ bool is_digit(char c) {
 }  // namespace
 
 int numbers_in_record(int record) {
-  if (record == 3) return 8 + wdx_break_count;
-  if (record == 4) return 8 + wkx_break_count;
-  return 8;
+  if (record == format_afrdfwdx) return record_number_count + wdx_break_count;
+  if (record == format_afrdfwkx) return record_number_count + wkx_break_count;
+  return record_number_count;
 }
 
 RecordReading read_record(std::string_view text, int count) {
@@ -51,7 +51,7 @@ LoadedWords load_words(const std::vector<std::string>& messages) {
   };
   std::vector<Span> spans;  // where each message lies in the buffer
   size_t p = 0;
-  for (int m = 0; m < 4; ++m) {
+  for (int m = 0; m < word_message_count - 1; ++m) {  // the blank-separated messages
     const std::string& text = messages[m];
     if (p + text.size() + 2 > word_buffer_bytes) {
       loaded.all_copied = false;
@@ -66,7 +66,7 @@ LoadedWords load_words(const std::vector<std::string>& messages) {
     p += 1 + text.size();
   }
   const size_t first_four_end = p;
-  const std::string& fifth = messages[4];
+  const std::string& fifth = messages[word_message_count - 1];
   if (p + fifth.size() + 1 > word_buffer_bytes) {
     loaded.all_copied = false;
     loaded.copied.push_back(false);

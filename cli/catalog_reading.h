@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "module/language_area.h"
+
 namespace kvzdt::cli {
 
 // Numbers the loader reads from width record i: eight, and for records 3 and
@@ -24,11 +26,12 @@ struct RecordReading {
 
 RecordReading read_record(std::string_view text, int count);
 
-// Bytes the word buffer has: each word message one to four takes a zero byte
-// and its text; the texts together may take 495 bytes.
-inline constexpr size_t word_buffer_bytes = 500;
-inline constexpr size_t word_text_limit = 495;
-inline constexpr int words_needed = 45;
+// The word buffer's limits as sizes: each word message one to four takes a
+// zero byte and its text.
+inline constexpr size_t word_buffer_bytes = word_buffer_size;
+inline constexpr size_t word_text_bytes = word_text_limit;
+inline constexpr size_t longest_word_bytes = longest_word_length;
+inline constexpr int words_needed = word_count;
 
 struct LoadedWords {
   std::vector<std::string> words;  // words 0 to 44 as the word table gives them
@@ -36,7 +39,7 @@ struct LoadedWords {
   std::vector<size_t> length_of;   // each word's length before it is stored in a byte
   int words_in_text = 0;           // words the messages themselves make
   bool all_copied = true;          // every message fitted into the buffer
-  std::vector<bool> copied;        // each message (0 to 4) fitted into the buffer
+  std::vector<bool> copied;        // copied[m - 1]: word message m fitted into the buffer
 };
 
 // messages[0] to messages[4]: the texts of word messages one to five.

@@ -1,11 +1,9 @@
 #include "cli/check_context.h"
 
+#include "cli/format_names.h"
+
 namespace kvzdt::cli {
 namespace {
-
-constexpr const char* format_names[format_count] = {"AFRDFDD",  "AFRDFDE",  "AFRDFDN",
-                                                    "AFRDFWDX", "AFRDFWKX", "AFRDFMN",
-                                                    "AFRDFMY",  "AFRDFDT",  "AFRDFDWN"};
 
 int statement_line(const host::Catalog& catalog, int language) {
   const auto found = catalog.language_lines.find(language);
@@ -23,11 +21,11 @@ CheckContext::CheckContext(const host::Catalog& catalog, int language, const Che
       language_line_(statement_line(catalog, language)) {}
 
 int CheckContext::record_message(int record) const {
-  return messages_per_language * language_ + first_record_message + record;
+  return kvzdt::record_message(language_, record);
 }
 
 int CheckContext::word_message(int message) const {
-  return messages_per_language * language_ + first_word_message + message - 1;
+  return kvzdt::word_message(language_, message);
 }
 
 int CheckContext::line_of(int number) const {
@@ -37,7 +35,7 @@ int CheckContext::line_of(int number) const {
 
 std::string CheckContext::where_record(int record) const {
   std::string text = "language " + std::to_string(language_) + ", record " + std::to_string(record);
-  if (record < format_count) text += std::string(" (") + format_names[record] + ")";
+  if (record < format_count) text += " (" + format_name(record) + ")";
   return text + ": ";
 }
 
@@ -52,22 +50,6 @@ std::string CheckContext::where_language() const {
 
 void CheckContext::add(int line, bool error, std::string text) {
   findings_->push_back({line, error, std::move(text)});
-}
-
-std::string quoted(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out + "\"";
 }
 
 std::string bytes(size_t count) {

@@ -14,6 +14,7 @@
 
 #include "cli/catalog_check.h"
 #include "host/catalog_file.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 
 namespace kvzdt::cli {
@@ -64,9 +65,9 @@ class CheckContext {
   const int language_line_;
 };
 
-// Texts of the findings: a quoted text with bytes outside printable ASCII as
-// \xHH, "1 byte" / "N bytes", "width W" / "widths A to B".
-std::string quoted(std::string_view text);
+// Texts of the findings: a quoted text as messages show it, "1 byte" /
+// "N bytes", "width W" / "widths A to B".
+using host::quoted;
 std::string bytes(size_t count);
 std::string widths_text(int first, int last);
 

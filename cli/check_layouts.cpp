@@ -11,25 +11,20 @@
 namespace kvzdt::cli {
 namespace {
 
-constexpr int datetime_routine = 7;
-// The datetime routine renders its date with this record's routine.
-constexpr int date_part_record = 1;
-constexpr int date_part_routine = 1;
-
 // AFRDFDT's decimals; false when they are inconsistent.
 bool check_decimals(CheckContext& context, int line, const std::string& where,
                     const std::vector<int>& n) {
   const int low = n[record_min_decimals], high = n[record_max_decimals];
-  const int fallback = n[record_default_decimals];
+  const int default_decimals = n[record_default_decimals];
   if (low > high) {
     context.add(line, true,
                 where + "minimum decimals " + std::to_string(low) + " are above the maximum " +
                     std::to_string(high));
     return false;
   }
-  if (fallback < low || fallback > high) {
+  if (default_decimals < low || default_decimals > high) {
     context.add(line, true,
-                where + "default decimals " + std::to_string(fallback) +
+                where + "default decimals " + std::to_string(default_decimals) +
                     " are outside the limits " + std::to_string(low) + " to " +
                     std::to_string(high));
     return false;
@@ -40,9 +35,9 @@ bool check_decimals(CheckContext& context, int line, const std::string& where,
 // The routines that read another record need it usable: the break numbers
 // of records 3 and 4, the date routine of record 1.
 bool routine_inputs_usable(const CheckContext& context, int routine) {
-  if (routine == 3) return context.records[3].usable;
-  if (routine == 4) return context.records[4].usable;
-  if (routine == datetime_routine) return context.records[date_part_record].usable;
+  if (routine == routine_month_name_date) return context.records[format_afrdfwdx].usable;
+  if (routine == routine_weekday_date) return context.records[format_afrdfwkx].usable;
+  if (routine == routine_datetime) return context.records[date_part_record].usable;
   return true;
 }
 
@@ -55,8 +50,10 @@ LanguageWords language_words(const CheckContext& context) {
   };
   LanguageWords language;
   language.words = context.words;
-  for (int i = 0; i < wdx_break_count; ++i) language.wdx_breaks[i] = number(3, 8 + i);
-  for (int i = 0; i < wkx_break_count; ++i) language.wkx_breaks[i] = number(4, 8 + i);
+  for (int i = 0; i < wdx_break_count; ++i)
+    language.wdx_breaks[i] = number(format_afrdfwdx, record_number_count + i);
+  for (int i = 0; i < wkx_break_count; ++i)
+    language.wkx_breaks[i] = number(format_afrdfwkx, record_number_count + i);
   language.date_routine = number(date_part_record, record_routine_index);
   language.double_width = context.options().double_width;
   return language;
@@ -65,10 +62,11 @@ LanguageWords language_words(const CheckContext& context) {
 void check_breaks(CheckContext& context, int routine) {
   const int record = routine;  // the breaks of routine 3 are in record 3, of routine 4 in record 4
   const std::vector<int16_t>& n = context.records[record].numbers;
-  const int layouts = routine == 3 ? wdx_break_count - 1 : wkx_break_count - 1;
+  const int layouts =
+      routine == routine_month_name_date ? wdx_break_count - 1 : wkx_break_count - 1;
   const int line = context.line_of(context.record_message(record));
   for (int layout = 1; layout < layouts; ++layout) {
-    const int from = n[8 + layout], to = n[8 + layout + 1];
+    const int from = n[record_number_count + layout], to = n[record_number_count + layout + 1];
     const std::string names = "break numbers " + std::to_string(layout) + " and " +
                               std::to_string(layout + 1) + " (" + std::to_string(from) + ", " +
                               std::to_string(to) + ")";
@@ -92,12 +90,13 @@ void check_datetime_words(CheckContext& context, int format, int line,
       context.add(line, true,
                   context.where_record(format) + "word " + std::to_string(word_short_month + m) +
                       " (" + word_role(word_short_month + m) + ") has " + bytes(month.size()) +
-                      ": the datetime text holds month words of up to 65 bytes");
+                      ": the datetime text holds month words of up to " +
+                      bytes(longest_datetime_month));
     }
   }
   const int date_routine = language.date_routine;
   const int date_line = context.line_of(context.record_message(date_part_record));
-  if (date_routine == datetime_routine) {
+  if (date_routine == routine_datetime) {
     context.add(date_line, true,
                 context.where_record(date_part_record) +
                     "names routine 7: AFRDFDT renders its date part with this "
@@ -117,18 +116,18 @@ void check_datetime_words(CheckContext& context, int format, int line,
 void check_routine_once(CheckContext& context, int routine, int format, int line) {
   if (!context.checked_routines.insert(routine).second) return;
   const LanguageWords language = language_words(context);
-  if (routine == 3 || routine == 4) {
+  if (routine == routine_month_name_date || routine == routine_weekday_date) {
     check_breaks(context, routine);
     for (const Outcome& layout : work_area_texts(routine, language)) {
       if (layout.text.size() > work_area_bytes) {
         context.add(line, true,
                     context.where_record(format) + layout.layout + " makes " + quoted(layout.text) +
-                        ", " + bytes(layout.text.size()) +
-                        ": more than the routine's 80-byte work area");
+                        ", " + bytes(layout.text.size()) + ": more than the routine's " +
+                        std::to_string(work_area_bytes) + "-byte work area");
       }
     }
   }
-  if (routine == datetime_routine) check_datetime_words(context, format, line, language);
+  if (routine == routine_datetime) check_datetime_words(context, format, line, language);
 }
 
 void check_month_year_minimum(CheckContext& context, int format, int line, int low,
@@ -170,7 +169,9 @@ std::optional<Outcome> worst(const std::vector<Outcome>& outcomes, int routine) 
   std::optional<Outcome> found;
   for (const Outcome& outcome : outcomes) {
     if (outcome.kind == Outcome::Kind::fits) continue;
-    if (outcome.kind == Outcome::Kind::cut && (routine == 5 || routine == 6 || routine == 8)) {
+    if (outcome.kind == Outcome::Kind::cut &&
+        (routine == routine_month_word || routine == routine_month_year ||
+         routine == routine_weekday_word)) {
       continue;
     }
     if (!found || rank(outcome.kind) > rank(found->kind) ||
@@ -225,7 +226,8 @@ void check_default(CheckContext& context, int format, int routine, int line, int
   const std::string where =
       context.where_record(format) + "the default width " + std::to_string(width) + " ";
   for (const Outcome& outcome : routine_outcomes(routine, width, decimals, language)) {
-    if (outcome.kind == Outcome::Kind::cut && (routine == 5 || routine == 8)) {
+    if (outcome.kind == Outcome::Kind::cut &&
+        (routine == routine_month_word || routine == routine_weekday_word)) {
       context.add(line, false,
                   where + "cuts " + quoted(outcome.text) + " (" + bytes(outcome.text.size()) + ")");
       return;
@@ -263,11 +265,13 @@ void check_format(CheckContext& context, int format) {
   }
   const int routine = n[record_routine_index];
   if (routine < 0 || routine >= routine_count) {
-    context.add(line, true, where + "routine index " + std::to_string(routine) + " is not 0 to 9");
+    context.add(line, true,
+                where + "routine index " + std::to_string(routine) + " is not 0 to " +
+                    std::to_string(routine_count - 1));
     return;
   }
   const int low = n[record_min_width], high = n[record_max_width],
-            fallback = n[record_default_width];
+            default_width = n[record_default_width];
   bool limits_ok = true;
   if (low < 1) {
     context.add(line, true, where + "minimum width " + std::to_string(low) + " is below 1");
@@ -279,11 +283,12 @@ void check_format(CheckContext& context, int format) {
                     std::to_string(high));
     limits_ok = false;
   }
-  const bool default_inside = fallback >= low && fallback <= high;
+  const bool default_inside = default_width >= low && default_width <= high;
   if (!default_inside && low <= high) {
     context.add(line, true,
-                where + "default width " + std::to_string(fallback) + " is outside the limits " +
-                    std::to_string(low) + " to " + std::to_string(high));
+                where + "default width " + std::to_string(default_width) +
+                    " is outside the limits " + std::to_string(low) + " to " +
+                    std::to_string(high));
   }
   int decimals = 0;
   bool decimals_ok = true;
@@ -301,12 +306,12 @@ void check_format(CheckContext& context, int format) {
   if (!context.words_usable || !routine_inputs_usable(context, routine)) return;
   const LanguageWords language = language_words(context);
   check_routine_once(context, routine, format, line);
-  if (routine == 6) check_month_year_minimum(context, format, line, low, language);
+  if (routine == routine_month_year) check_month_year_minimum(context, format, line, low, language);
   if (!limits_ok) return;
   check_widths(context, format, routine, line, std::max(low, 1), std::min(high, largest_width),
                decimals, language);
   if (default_inside && decimals_ok)
-    check_default(context, format, routine, line, fallback, decimals, language);
+    check_default(context, format, routine, line, default_width, decimals, language);
 }
 
 }  // namespace kvzdt::cli

@@ -46,9 +46,11 @@ void check_record(CheckContext& context, int record) {
   const int count = numbers_in_record(record);
   const RecordReading reading = read_record(message->text, count);
   const int written = static_cast<int>(reading.written.size());
-  const std::string needs = record == 3 || record == 4
-                                ? "8 numbers and " + std::to_string(count - 8) + " break numbers"
-                                : std::string("8 numbers");
+  const std::string numbers = std::to_string(record_number_count) + " numbers";
+  const std::string needs =
+      record == format_afrdfwdx || record == format_afrdfwkx
+          ? numbers + " and " + std::to_string(count - record_number_count) + " break numbers"
+          : numbers;
   bool faulty = false;
 
   if (reading.stop != std::string::npos) {

@@ -8,8 +8,6 @@
 namespace kvzdt::cli {
 namespace {
 
-constexpr size_t longest_word = 255;
-
 int word_line(const CheckContext& context, const LoadedWords& loaded, int k) {
   const int message = loaded.message_of[k] > 0 ? loaded.message_of[k] : word_message_count;
   return context.line_of(context.word_message(message));
@@ -61,11 +59,11 @@ void check_words(CheckContext& context) {
   bool faulty = false;
   size_t total = 0;
   for (const std::string& text : texts) total += text.size();
-  if (total > word_text_limit) {
+  if (total > word_text_bytes) {
     context.add(context.line_of(context.word_message(word_message_count)), true,
                 context.where_language() + "the five word messages hold " + bytes(total) +
-                    ", more than the 495 the word buffer takes: the messages that do not fit are "
-                    "not loaded");
+                    ", more than the " + std::to_string(word_text_bytes) +
+                    " the word buffer takes: the messages that do not fit are not loaded");
     faulty = true;
   }
   for (int m = 1; m <= 4; ++m) check_word_blanks(context, m, texts[m - 1]);
@@ -99,14 +97,16 @@ void check_words(CheckContext& context) {
     context.add(context.line_of(context.word_message(word_message_count)), true,
                 context.where_language() + "the word messages give " +
                     std::to_string(loaded.words_in_text) + " words (" + counts +
-                    " in messages 1 to 5" + left_out + "), the module needs exactly 45");
+                    " in messages 1 to 5" + left_out + "), the module needs exactly " +
+                    std::to_string(words_needed));
     faulty = true;
   }
   for (int k = 0; k < words_needed; ++k) {
-    if (loaded.length_of[k] > longest_word) {
+    if (loaded.length_of[k] > longest_word_bytes) {
       context.add(word_line(context, loaded, k), true,
                   context.where_language() + "word " + std::to_string(k) + " (" + word_role(k) +
-                      ") has " + bytes(loaded.length_of[k]) + ", more than 255");
+                      ") has " + bytes(loaded.length_of[k]) + ", more than " +
+                      std::to_string(longest_word_bytes));
       faulty = true;
     }
   }

@@ -1,6 +1,6 @@
-// Calls one format routine over and over with one reused call block and one
-// field buffer: no allocation per value. Guard bytes around the field catch a
-// routine that writes outside it.
+// Calls one format routine over and over through one field probe: its storage
+// is allocated once, so rendering a value allocates nothing. The probe's guard
+// bytes around the field catch a routine that writes outside it.
 #pragma once
 
 #include <stdint.h>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/field_probe.h"
 #include "module/format_call.h"
 
 namespace kvzdt::cli {
@@ -19,25 +20,17 @@ class FieldRenderer {
   // Renders one value; the field is blank before the call.
   int32_t render(double value);
 
-  std::string_view field() const { return {field_start(), static_cast<size_t>(width_)}; }
+  std::string_view field() const { return probe_.field(); }
   // What the last call did wrong, or null: a write outside the field, an
   // output_length other than the width, or a value not put back.
   const char* fault() const { return fault_; }
 
  private:
-  static constexpr int32_t guard_size = 16;
-  static constexpr char guard_byte = '\xa5';
-
-  char* field_start() { return buffer_.data() + guard_size; }
-  const char* field_start() const { return buffer_.data() + guard_size; }
-  bool guards_intact() const;
-  void restore_guards();
-
   format_routine routine_;
   int32_t width_;
-  format_call call_{};
-  double value_ = 0;
-  std::vector<char> buffer_;
+  int32_t decimals_;
+  std::vector<char> storage_;
+  host::FieldProbe probe_;
   const char* fault_ = nullptr;
 };
 

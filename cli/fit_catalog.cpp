@@ -15,14 +15,6 @@
 namespace kvzdt::cli {
 namespace {
 
-int record_number(int language, int record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int word_number(int language, int message) {
-  return messages_per_language * language + first_word_message + message - 1;
-}
-
 // Everything the loader reads is written, and no number is above 32767.
 bool reads_whole(const RecordReading& reading, int count) {
   if (static_cast<int>(reading.written.size()) < count) return false;
@@ -47,12 +39,12 @@ class LanguageFile {
     for (int record = 0; record < format_count; ++record) read_record_input(record, &input);
     const LanguageFit result = fit_language(input);
     for (const FitProblem& problem : result.problems) {
-      add_problem(line_of(record_number(language_, problem.record)),
+      add_problem(line_of(record_message(language_, problem.record)),
                   where(problem.record) + problem.text);
     }
     std::vector<FileEdit> edits;
     for (const NumberChange& change : result.changes) {
-      const int number = record_number(language_, change.record);
+      const int number = record_message(language_, change.record);
       add_line(line_of(number), false,
                "language " + std::to_string(language_) + ", " + change.what + ": " +
                    std::to_string(change.from) + " -> " + std::to_string(change.to) + ": " +
@@ -71,7 +63,7 @@ class LanguageFile {
  private:
   std::string where(int record) const {
     return "language " + std::to_string(language_) + ", record " + std::to_string(record) + " (" +
-           format_names[record] + "): ";
+           format_name(record) + "): ";
   }
 
   int line_of(int number) const {
@@ -90,8 +82,8 @@ class LanguageFile {
   // A language with none of its messages is not in the file; one with some
   // missing cannot be loaded.
   bool messages_present() {
-    const int first = record_number(language_, 0);
-    const int last = word_number(language_, word_message_count);
+    const int first = record_message(language_, 0);
+    const int last = word_message(language_, word_message_count);
     int present = 0, first_line = 0;
     for (int number = first; number <= last; ++number) {
       if (const host::CatalogMessage* message = catalog_.find(number)) {
@@ -112,17 +104,18 @@ class LanguageFile {
   bool read_words(LanguageInput* input) {
     std::vector<std::string> texts;
     for (int m = 1; m <= word_message_count; ++m) {
-      texts.push_back(catalog_.find(word_number(language_, m))->text);
+      texts.push_back(catalog_.find(word_message(language_, m))->text);
     }
     const LoadedWords loaded = load_words(texts);
-    // A word's length byte holds up to 255.
+    // A word's length byte holds the longest word.
     const bool sizes_ok = std::all_of(loaded.length_of.begin(), loaded.length_of.end(),
-                                      [](size_t length) { return length <= UINT8_MAX; });
+                                      [](size_t length) { return length <= longest_word_bytes; });
     if (loaded.words_in_text != words_needed || !loaded.all_copied || !sizes_ok) {
-      add_problem(line_of(word_number(language_, word_message_count)),
+      add_problem(line_of(word_message(language_, word_message_count)),
                   "language " + std::to_string(language_) +
-                      ": not fitted: the word messages do not give the 45 words the module "
-                      "needs (kvzdt check tells what is wrong)");
+                      ": not fitted: the word messages do not give the " +
+                      std::to_string(words_needed) +
+                      " words the module needs (kvzdt check tells what is wrong)");
       return false;
     }
     input->words = loaded.words;
@@ -130,7 +123,7 @@ class LanguageFile {
   }
 
   void read_record_input(int record, LanguageInput* input) {
-    const int number = record_number(language_, record);
+    const int number = record_message(language_, record);
     const host::CatalogMessage* message = catalog_.find(number);
     const int count = numbers_in_record(record);
     const RecordReading reading = read_record(message->text, count);

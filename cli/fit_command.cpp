@@ -14,6 +14,7 @@
 #include "cli/fit_catalog.h"
 #include "cli/fit_diff.h"
 #include "cli/output.h"
+#include "host/file_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -38,21 +39,6 @@ constexpr const char* fit_footer =
     "\n"
     "Exit status: 0 nothing changes (with --write: every file fitted), 1 something\n"
     "would change or cannot be fitted, 2 bad usage.";
-
-bool read_file(const std::string& path, std::string* text, std::string* reason) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  char chunk[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
-  const bool failed = std::ferror(file) != 0;
-  *reason = failed ? std::strerror(errno) : "";
-  std::fclose(file);
-  return !failed;
-}
 
 // The file a path names, through any symbolic links, so that a link to a
 // catalog stays a link.
@@ -107,7 +93,7 @@ std::string numbers_text(int count) {
 // --write, everything written with it).
 bool fit_file(const std::string& path, const FitSettings& settings, bool write, OutputBuffer& out) {
   std::string text, reason;
-  if (!read_file(path, &text, &reason)) {
+  if (!host::read_file_text(path, &text, &reason)) {
     out.write(path + ": error: cannot read: " + reason + "\n");
     return false;
   }

@@ -6,16 +6,17 @@
 #include "cli/format_request.h"
 #include "cli/layout_model.h"
 #include "cli/module_session.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 
 namespace kvzdt::cli {
 namespace {
 
 // Records 3 and 4: the break numbers follow the numbers of a width record.
-constexpr int first_break = sizeof(width_record::number) / sizeof(width_record::number[0]);
-constexpr int date_part_record = format_afrdfde;  // AFRDFDT's date part takes its routine
+constexpr int first_break = record_number_count;
 
 using Kind = Outcome::Kind;
+using host::quoted;
 
 bool all_fit(const std::vector<Outcome>& outcomes) {
   return !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),
@@ -41,23 +42,7 @@ const Outcome& longest_text(const std::vector<Outcome>& outcomes) {
 // A word's routines that show a narrow field's first letters by design: their
 // minimum is the translator's to choose.
 bool cuts_by_design(int routine) {
-  return routine == 5 || routine == 8;
-}
-
-std::string quoted(const std::string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out + "\"";
+  return routine == routine_month_word || routine == routine_weekday_word;
 }
 
 std::string characters(size_t count) {
@@ -95,7 +80,8 @@ class LanguageFitter {
     language_.double_width = input.double_width;
     copy_breaks();
     if (input.records[date_part_record].usable) {
-      language_.date_routine = static_cast<int16_t>(numbers_[date_part_record][0]);
+      language_.date_routine =
+          static_cast<int16_t>(numbers_[date_part_record][record_routine_index]);
     }
   }
 
@@ -129,7 +115,7 @@ class LanguageFitter {
     int& number = numbers_[record][index];
     if (number == to) return;
     fit_.changes.push_back({record, index, number, to,
-                            std::string(format_names[record]) + " " + number_name(record, index),
+                            format_name(record) + " " + number_name(record, index),
                             std::move(reason)});
     number = to;
   }
@@ -151,7 +137,7 @@ class LanguageFitter {
         continue;
       }
       LanguageWords probe = language_;
-      int16_t* breaks = routine == 3 ? probe.wdx_breaks : probe.wkx_breaks;
+      int16_t* breaks = routine == routine_month_name_date ? probe.wdx_breaks : probe.wkx_breaks;
       // Breaks that give layout n every width from 0 up.
       for (int j = 1; j <= layouts; ++j) breaks[j] = largest_width;
       breaks[n] = 0;
@@ -170,8 +156,8 @@ class LanguageFitter {
       }
       if (text.size() > work_area_bytes) {
         problem(record, "layout " + std::to_string(n) + " makes " + quoted(text) + ", " +
-                            characters(text.size()) +
-                            ": more than the routine's 80-byte work area holds");
+                            characters(text.size()) + ": more than the routine's " +
+                            std::to_string(work_area_bytes) + "-byte work area holds");
       }
       const bool after_previous = n > 1 && smallest <= previous;
       const int to = after_previous ? previous + 1 : smallest;
@@ -196,9 +182,9 @@ class LanguageFitter {
                           ", whose numbers cannot be read");
       return false;
     };
-    if (routine == 3) return needs(format_afrdfwdx);
-    if (routine == 4) return needs(format_afrdfwkx);
-    if (routine == datetime_routine) return needs(date_part_record);
+    if (routine == routine_month_name_date) return needs(format_afrdfwdx);
+    if (routine == routine_weekday_date) return needs(format_afrdfwkx);
+    if (routine == routine_datetime) return needs(date_part_record);
     return true;
   }
 
@@ -207,7 +193,8 @@ class LanguageFitter {
     std::vector<int>& n = numbers_[format];
     const int routine = n[record_routine_index];
     if (routine < 0 || routine >= routine_count) {
-      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to 9");
+      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to " +
+                          std::to_string(routine_count - 1));
       return;
     }
     if (!inputs_usable(format, routine)) return;

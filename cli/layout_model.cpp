@@ -267,27 +267,27 @@ std::vector<Outcome> single_word(int width, const std::string& longest_word, con
 std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
                                       const LanguageWords& language) {
   switch (routine) {
-    case 0:
+    case routine_numeric_date:
       return numeric_date(width, language);
-    case 1:
+    case routine_day_month_year:
       return day_month_year(width, language);
-    case 2:
+    case routine_weekday_number:
       return {placed("5", width, "the weekday number", true)};
-    case 3:
+    case routine_month_name_date:
       return by_breaks<wdx_break_count - 1>(element_layouts(month_name_layouts, language),
                                             language.wdx_breaks, width);
-    case 4:
+    case routine_weekday_date:
       return by_breaks<wkx_break_count - 1>(element_layouts(weekday_layouts, language),
                                             language.wkx_breaks, width);
-    case 5:
+    case routine_month_word:
       return single_word(width, longest(language, word_full_month, 12), "the month word");
-    case 6:
+    case routine_month_year:
       return month_year(width, language);
-    case 7:
+    case routine_datetime:
       return datetime(width, decimals, language);
-    case 8:
+    case routine_weekday_word:
       return single_word(width, longest(language, word_full_weekday, 7), "the weekday word");
-    case 9:
+    case routine_dotted_date:
       return dotted_date(width);
     default:
       return {};
@@ -295,8 +295,8 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
 }
 
 std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language) {
-  if (routine == 3) return element_layouts(month_name_layouts, language);
-  if (routine == 4) return element_layouts(weekday_layouts, language);
+  if (routine == routine_month_name_date) return element_layouts(month_name_layouts, language);
+  if (routine == routine_weekday_date) return element_layouts(weekday_layouts, language);
   return {};
 }
 

@@ -14,9 +14,9 @@ namespace kvzdt::cli {
 
 struct LanguageWords {
   std::vector<std::string> words;  // the 45 words as the module sees them
-  int16_t wdx_breaks[5] = {};
-  int16_t wkx_breaks[7] = {};
-  int16_t date_routine = 1;  // routine index of width record 1 (AFRDFDT's date part)
+  int16_t wdx_breaks[wdx_break_count] = {};
+  int16_t wkx_breaks[wkx_break_count] = {};
+  int16_t date_routine = date_part_routine;  // routine index of AFRDFDT's date-part record
   bool double_width = false;
 };
 

@@ -30,14 +30,8 @@ std::string upper(std::string text) {
 }  // namespace
 
 const char* routine_description(int routine_index) {
-  static constexpr const char* descriptions[routine_count] = {
-      "numeric day-month-year", "day, month word, year",
-      "weekday number",         "date with month name",
-      "weekday and date",       "month word",
-      "month word and year",    "datetime",
-      "weekday word",           "dotted numeric date"};
   if (routine_index < 0 || routine_index >= routine_count) return "unknown routine";
-  return descriptions[routine_index];
+  return routine_descriptions[routine_index];
 }
 
 std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, std::string* error) {
@@ -126,19 +120,6 @@ const FormatInfo* ModuleSession::find(const std::string& name) const {
     if (upper(format.name) == wanted) return &format;
   }
   return nullptr;
-}
-
-ImageTexts ModuleSession::image_texts() const {
-  ImageTexts texts;
-  const image_information* image = module_->image();
-  if (!image) return texts;
-  texts.version = field_text(image->version);
-  texts.release = field_text(image->release);
-  texts.build_date = field_text(image->build_date);
-  if (const module_descriptor* descriptor = module_->descriptor()) {
-    texts.module_name = field_text(descriptor->name);
-  }
-  return texts;
 }
 
 }  // namespace kvzdt::cli

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "module/format_call.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
+#include "module/format_call.h"
 #include "module/records.h"
 
 namespace kvzdt::cli {
@@ -24,9 +24,6 @@ struct HostOptions {
   bool double_width = false;
 };
 
-// The routine index that takes a count of seconds instead of days.
-inline constexpr int datetime_routine = 7;
-
 struct FormatInfo {
   int index = 0;     // registration order, 0 to 8
   std::string name;  // the registered name, trailing blanks and zeros removed
@@ -35,12 +32,9 @@ struct FormatInfo {
   format_routine routine = nullptr;
   int routine_index = -1;  // position in the module's routine table; -1: not found
 
-  bool takes_seconds() const { return routine_index == datetime_routine; }
+  // The datetime routine takes a count of seconds; the others a count of days.
+  bool takes_seconds() const { return routine_index == routine_datetime; }
   bool has_decimals() const { return index == format_afrdfdt; }
-};
-
-struct ImageTexts {
-  std::string module_name, version, release, build_date;
 };
 
 class ModuleSession {
@@ -53,7 +47,6 @@ class ModuleSession {
   const std::vector<FormatInfo>& formats() const { return formats_; }
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
-  ImageTexts image_texts() const;
   double missing_value() const { return host_->standard_missing_value(); }
 
  private:

@@ -6,28 +6,17 @@
 #include "cli/format_request.h"
 #include "cli/output.h"
 #include "cli/value_text.h"
+#include "host/shown_bytes.h"
 
 namespace kvzdt::cli {
 namespace {
 
-// A value as quoted in a message: printable bytes as they are, the rest as
-// \xHH, and long texts shortened.
+// A value as quoted in a message, long texts shortened.
 std::string quoted_value(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
   constexpr size_t longest = 40;
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size() && i < longest; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-      out += text[i];
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  if (text.size() > longest) out += "...";
-  return out + "\"";
+  if (text.size() <= longest) return host::quoted(text);
+  std::string out = host::quoted(text.substr(0, longest));
+  return out.insert(out.size() - 1, "...");
 }
 
 std::string limits_text(int low, int high) {

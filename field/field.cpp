@@ -107,7 +107,7 @@ void put_number(char** cursor, double value, int32_t width, int32_t leading_mode
   if (value >= 0.0 && value <= 9.0 && width > 0) {
     switch (leading_mode) {
       case leading_shrink:
-      case 3:
+      case leading_also_shrink:
         --width;
         break;
       case leading_blank:

@@ -10,9 +10,10 @@ namespace kvzdt {
 inline constexpr int32_t status_number_too_wide = static_cast<int32_t>(0x8000200du);
 
 // Leading modes of put_number for a value from 0 to 9.0.
-inline constexpr int32_t leading_shrink = 0;  // one byte less (also mode 3)
-inline constexpr int32_t leading_blank = 1;   // a blank in front
-inline constexpr int32_t leading_zero = 2;    // a '0' in front
+inline constexpr int32_t leading_shrink = 0;       // one byte less
+inline constexpr int32_t leading_blank = 1;        // a blank in front
+inline constexpr int32_t leading_zero = 2;         // a '0' in front
+inline constexpr int32_t leading_also_shrink = 3;  // one byte less, as leading_shrink
 
 // Runs of 2, 4, 8 and 16 bytes moved as one unaligned load or store each.
 // Typed moves, not memcpy: inside the module memcpy and memset are its own
@@ -77,14 +78,18 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 
 inline constexpr int32_t short_run = 32;
 
-// count bytes, 0 to short_run of them.
+// count bytes, 0 to short_run of them. The tests split the counts in two
+// first: a field's runs are mostly short (no blanks or a few, a word of three
+// bytes), and none takes more than three tests.
 inline void move_short(const char* source, char* destination, int32_t count) {
-  if (count >= 16) {
-    move_two_overlapping<16>(source, destination, count);
-  } else if (count >= 8) {
-    move_two_overlapping<8>(source, destination, count);
-  } else if (count >= 4) {
-    move_two_overlapping<4>(source, destination, count);
+  if (count >= 4) {
+    if (count >= 16) {
+      move_two_overlapping<16>(source, destination, count);
+    } else if (count >= 8) {
+      move_two_overlapping<8>(source, destination, count);
+    } else {
+      move_two_overlapping<4>(source, destination, count);
+    }
   } else if (count >= 2) {
     move_two_overlapping<2>(source, destination, count);
   } else if (count == 1) {
@@ -94,12 +99,14 @@ inline void move_short(const char* source, char* destination, int32_t count) {
 
 // count copies of byte, 0 to short_run of them, the same way.
 inline void fill_short(char* field, int32_t count, char byte) {
-  if (count >= 16) {
-    fill_two_overlapping<16>(field, count, byte);
-  } else if (count >= 8) {
-    fill_two_overlapping<8>(field, count, byte);
-  } else if (count >= 4) {
-    fill_two_overlapping<4>(field, count, byte);
+  if (count >= 4) {
+    if (count >= 16) {
+      fill_two_overlapping<16>(field, count, byte);
+    } else if (count >= 8) {
+      fill_two_overlapping<8>(field, count, byte);
+    } else {
+      fill_two_overlapping<4>(field, count, byte);
+    }
   } else if (count >= 2) {
     fill_two_overlapping<2>(field, count, byte);
   } else if (count == 1) {
@@ -111,15 +118,22 @@ inline void fill_short(char* field, int32_t count, char byte) {
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
 
+// The processor's truncation toward zero: -2^31 for NaN and for every value
+// beyond the 32-bit range. Defined for every double, where a cast of those
+// values is not; the answer is the one the cast gave on both targets.
+inline int32_t truncate_or_lowest(double value) {
+  typedef double two_doubles __attribute__((vector_size(16)));
+  return __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
+}
+
 // Truncation toward zero that stays defined for every double: NaN gives 0 and
 // values beyond the 32-bit range saturate (callers never pass such values, but
 // a host-provided double must not make the conversion undefined).
 inline int32_t truncate_to_int32(double value) {
-  // The processor's conversion answers 0x80000000 for NaN and for every value
-  // beyond the range, so one compare sorts out the common path; that answer
-  // is also the truncation of -2^31 and of what lies above -2^31 - 1.
-  typedef double two_doubles __attribute__((vector_size(16)));
-  const int32_t whole = __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
+  // The processor's answer for NaN and for every value beyond the range is
+  // -2^31, so one compare sorts out the common path; that answer is also the
+  // truncation of -2^31 and of what lies above -2^31 - 1.
+  const int32_t whole = truncate_or_lowest(value);
   if (whole != -2147483647 - 1) return whole;
   if (!(value == value)) return 0;
   return value > 0.0 ? 2147483647 : -2147483647 - 1;
@@ -128,6 +142,14 @@ inline int32_t truncate_to_int32(double value) {
 // A day, month or year at *cursor in width bytes (one less for a one-digit value
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
+
+// put_number through a cursor of its own: the caller's cursor then never has
+// its address taken, and stays in a register on the common paths.
+inline void put_number_aside(char** cursor, int32_t value, int32_t width, int32_t leading_mode) {
+  char* rest = *cursor;
+  put_number(&rest, value, width, leading_mode);
+  *cursor = rest;
+}
 
 // "00" "01" ... "99": two digits per lookup.
 inline constexpr char digit_pairs[] =
@@ -153,12 +175,18 @@ inline void put_digit_pair(char* out, int32_t value) {
 // outside 0 to 99 go to put_number.
 inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leading_mode) {
   char* out = *cursor;
-  if (value >= 10 && value <= 99) {
+  // Under a leading '0' known when compiled, the pair table holds every value
+  // 0 to 99: one test.
+  if (__builtin_constant_p(leading_mode) && leading_mode == leading_zero &&
+      static_cast<uint32_t>(value) <= 99u) {
+    put_digit_pair(out, value);
+    *cursor = out + 2;
+  } else if (value >= 10 && value <= 99) {
     put_digit_pair(out, value);
     *cursor = out + 2;
   } else if (value >= 0 && value <= 9) {
     const char digit = static_cast<char>('0' + value);
-    if (leading_mode == leading_shrink || leading_mode == 3) {
+    if (leading_mode == leading_shrink || leading_mode == leading_also_shrink) {
       out[0] = digit;
       *cursor = out + 1;
       return;
@@ -172,7 +200,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
     }
     *cursor = out + 2;
   } else {
-    put_number(cursor, value, 2, leading_mode);
+    put_number_aside(cursor, value, 2, leading_mode);
   }
 }
 
@@ -191,7 +219,7 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
     store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
-    put_number(cursor, year, 4, leading_mode);
+    put_number_aside(cursor, year, 4, leading_mode);
   }
 }
 

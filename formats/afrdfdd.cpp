@@ -34,8 +34,8 @@ inline void write_piece(const civil_date& date, char separator, char* out) {
 }
 
 template <piece_string layout, int32_t... at>
-inline void write_layout(const civil_date& date, char separator, char* field,
-                         std::integer_sequence<int32_t, at...>) {
+[[gnu::always_inline]] inline void write_layout(const civil_date& date, char separator, char* field,
+                                                std::integer_sequence<int32_t, at...>) {
   (
       [&] {
         if constexpr (piece_starts_at(layout, at))
@@ -44,24 +44,25 @@ inline void write_layout(const civil_date& date, char separator, char* field,
       ...);
 }
 
-using layout_writer = void (*)(const civil_date& date, char separator, char* field);
-
 // The writer of one layout, straight-line code compiled from its pieces.
 template <piece_string layout>
-void write_layout(const civil_date& date, char separator, char* field) {
+[[gnu::always_inline]] inline void write_layout(const civil_date& date, char separator,
+                                                char* field) {
   write_layout<layout>(date, separator, field,
                        std::make_integer_sequence<int32_t, piece_string_length(layout)>());
 }
 
+// The layout of `width` (numeric_narrowest + one of the indices), written in
+// the routine itself: a call through a table of writers would pay a prologue,
+// a position-independent base and its arguments on the stack per value.
 template <int32_t... index>
-constexpr auto writers_of(std::integer_sequence<int32_t, index...>) {
-  struct writers {
-    layout_writer of_width[sizeof...(index)];  // width w at w - numeric_narrowest
-  };
-  return writers{{&write_layout<numeric_layouts[index]>...}};
+[[gnu::always_inline]] inline void write_layout_of_width(int32_t width, const civil_date& date,
+                                                         char separator, char* field,
+                                                         std::integer_sequence<int32_t, index...>) {
+  (void)((width == numeric_narrowest + index &&
+          (write_layout<numeric_layouts[index]>(date, separator, field), true)) ||
+         ...);
 }
-constexpr auto layout_writers =
-    writers_of(std::make_integer_sequence<int32_t, numeric_widest - numeric_narrowest + 1>());
 
 }  // namespace
 
@@ -72,8 +73,9 @@ int32_t render_afrdfdd(format_call* call) {
   int32_t width = call->width;
   // A width without a layout leaves the field as it was.
   if (width < numeric_narrowest || width > numeric_widest) return status_ok;
-  layout_writers.of_width[width - numeric_narrowest](
-      input.date, word_first_byte(input.area, word_date_separator), call->output);
+  write_layout_of_width(
+      width, input.date, word_first_byte(input.area, word_date_separator), call->output,
+      std::make_integer_sequence<int32_t, numeric_widest - numeric_narrowest + 1>());
   return status_ok;
 }
 

@@ -13,8 +13,8 @@
 namespace kvzdt {
 namespace {
 
-// dd W yyyy at its longest: a word has at most 255 bytes.
-constexpr int32_t longest_text = 2 + 255 + 4;
+// dd W yyyy at its longest.
+constexpr int32_t longest_text = 2 + longest_word_length + 4;
 
 // T at `out`: dd, W and the year piece.
 [[gnu::always_inline]] inline void write_text(const civil_date& date, word_view month,

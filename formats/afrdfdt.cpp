@@ -4,6 +4,7 @@
 // (hours, minutes, seconds and their decimals, as far as the width allows) is
 // rounded to what it shows, with its own carries into minutes and hours.
 #include "field/field.h"
+#include "formats/datetime_arithmetic.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
@@ -12,63 +13,6 @@
 
 namespace kvzdt {
 namespace {
-
-// --- Arithmetic on doubles, without a runtime library ----------------------
-// Bit-exact, so both targets give the same results.
-
-constexpr int32_t fraction_bits = 52;
-constexpr int32_t exponent_bias = 1023;
-constexpr uint64_t sign_bit = uint64_t{1} << 63;
-
-// Toward zero, by clearing the fraction bits below the binary point.
-double truncate_by_bits(double value) {
-  uint64_t bits = __builtin_bit_cast(uint64_t, value);
-  int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
-  if (exponent >= fraction_bits) return value;  // integral already, or not finite
-  // |value| < 1: ±0. Unreached: called only beyond the 32-bit range, exponent 31 or more.
-  if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // GCOVR_EXCL_BR_LINE
-  uint64_t below_point = (uint64_t{1} << (fraction_bits - exponent)) - 1;
-  return __builtin_bit_cast(double, bits & ~below_point);
-}
-
-// Toward zero. Inside the 32-bit range a conversion to an integer and back
-// does the same in the SSE registers: the 64-bit masks are built in two
-// 32-bit halves on this target, and the double read back from them waits for
-// both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
-// from the masks so that this common path is small enough to be inlined.
-[[gnu::always_inline]] inline double truncate(double value) {
-  if (value > -2147483648.0 && value < 2147483648.0) {
-    const double whole = static_cast<double>(static_cast<int32_t>(value));
-    return whole != 0.0 ? whole : __builtin_copysign(0.0, value);
-  }
-  return truncate_by_bits(value);
-}
-
-// The remainder of truncating division, with the sign of the value:
-// value - divisor * trunc(value / divisor).
-//
-// Inside the 32-bit range the quotient's integer conversion gives the same
-// result with fewer steps: the signed zero that truncate keeps only matters
-// when the result is zero, and a zero result is +0 either way (x - x and
-// -0 - -0 both give +0), which the + 0.0 makes of the -0 - +0 of a zero
-// quotient too.
-[[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
-  const double quotient = value / divisor;
-  if (quotient > -2147483648.0 && quotient < 2147483648.0) {
-    return value - divisor * static_cast<double>(static_cast<int32_t>(quotient)) + 0.0;
-  }
-  return value - divisor * truncate_by_bits(quotient);
-}
-
-double magnitude(double value) {
-  return value < 0.0 ? -value : value;
-}
-
-// 10^0 to 10^31, each the double nearest to it.
-constexpr double powers_of_ten[32] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
-};
 
 // --- The constants of the layout ------------------------------------------
 
@@ -79,10 +23,23 @@ constexpr double hours_per_day = 24.0;
 constexpr int32_t largest_rounding_decimals = 30;
 constexpr double largest_hours = 2147483647.0;
 
-// The composed text holds the longest date part (a month word of 255 bytes and
-// the four-digit year), the colon and a time part without decimals: beyond 71
-// bytes before the time, the cap leaves it no decimals.
-constexpr int32_t composed_size = 255 + long_date_extra + 1 + full_time_width;
+// Half a unit of the last of e decimals, and a little more, for e from 0 to
+// the largest: computed when compiled, in the same double arithmetic as at run time.
+struct increments_table {
+  double of_decimals[largest_rounding_decimals + 1];
+};
+constexpr increments_table make_rounding_increments() {
+  increments_table table = {};
+  for (int32_t e = 0; e <= largest_rounding_decimals; ++e)
+    table.of_decimals[e] = 5.0 / powers_of_ten[e + 1] + 1e-8;
+  return table;
+}
+constexpr increments_table rounding_increments = make_rounding_increments();
+
+// The composed text holds the longest date part (the longest month word and
+// the four-digit year), the colon and a time part without decimals: beyond
+// decimals_limit bytes before the time, the cap leaves it no decimals.
+constexpr int32_t composed_size = longest_word_length + long_date_extra + 1 + full_time_width;
 constexpr int32_t time_text_size = text_limit;
 
 // A call block as the module builds it: zero but for what is set after.
@@ -106,8 +63,8 @@ format_call built_call() {
 // no request 2 has written the copy. Never this routine itself (it would call
 // itself without end), nor an index the table does not have: routine 1 then.
 format_routine date_routine(const language_area* area) {
-  int32_t index = area->width_records[1].number[record_routine_index];
-  if (index < 0 || index >= routine_count || index == 7) index = 1;
+  int32_t index = area->width_records[date_part_record].number[record_routine_index];
+  if (index < 0 || index >= routine_count || index == routine_datetime) index = date_part_routine;
   format_routine copied = area->routine_table_copy[index];
   return copied != nullptr ? copied : routine_table[index];
 }
@@ -129,7 +86,8 @@ void render_date_part(const format_call* call, const language_area* area, double
   date_routine(area)(&block);  // its status is not looked at
 }
 
-// Whole seconds as text: hours, minutes, seconds and decimals as they show.
+// The time part as numbers, before any digit is written: its sign, the hours,
+// the minutes, the seconds with their fraction, and whether the hours overflow.
 struct time_fields {
   bool negative;
   double hours;
@@ -159,7 +117,7 @@ time_fields time_of(double x, int32_t decimals) {
   // Half a unit of the last decimal shown, and a little more: what makes the
   // seconds, once rendered, reach 60.
   int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
-  double increment = 5.0 / powers_of_ten[e + 1] + 1e-8;
+  double increment = rounding_increments.of_decimals[e];
   double hour_carry = 0.0;
   double minute_carry = 0.0;
   double into_hour = remainder_of(u, seconds_per_hour);
@@ -179,7 +137,9 @@ time_fields time_of(double x, int32_t decimals) {
     time.too_many_hours = true;
     return time;
   }
-  int32_t minutes = static_cast<int32_t>(host_minute_of_time(u) + minute_carry);
+  // A host's NaN or out-of-range minute becomes -2^31, which shows as
+  // asterisks.
+  int32_t minutes = truncate_or_lowest(host_minute_of_time(u) + minute_carry);
   double v = host_second_of_time(u);
   double whole_seconds = truncate(v);
   double fraction = v - whole_seconds;
@@ -246,7 +206,7 @@ time_fields time_of(double x, int32_t decimals) {
   }
   int32_t columns = hours < 10.0 ? 2 : 10;
   int32_t digits = 0;
-  int_to_field(static_cast<int32_t>(hours), at, columns);
+  int_to_field(truncate_or_lowest(hours), at, columns);  // NaN: -2^31, asterisks
   justify_field(at, columns, 'l', &digits);
   return digits;
 }
@@ -374,6 +334,8 @@ int32_t render_afrdfdt(format_call* call) {
   if (!in_day_range(day)) return fill_out_of_range(call);
   civil_date date;
   int32_t status;
+  // A failed conversion leaves the month, and so the month word's index,
+  // undefined: the routine takes the common conversion-failure exit instead.
   if (!convert_date(call, day, &date, &status)) return status;
 
   const int32_t l = area_word(area, month_word_index(word_short_month, date.month)).length;

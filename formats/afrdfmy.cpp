@@ -14,7 +14,7 @@
 namespace kvzdt {
 namespace {
 
-constexpr int32_t longest_text = 255 + 4;  // W yyyy: a word has at most 255 bytes
+constexpr int32_t longest_text = longest_word_length + 4;  // W yyyy at its longest
 
 // W and the year at `out`; returns the end of the text.
 [[gnu::always_inline]] inline char* write_text(int32_t year, word_view month, bool four_digits,

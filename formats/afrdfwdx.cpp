@@ -7,12 +7,6 @@
 #include "formats/routines.h"
 
 namespace kvzdt {
-namespace {
-
-constexpr auto wdx_renderers = renderers_of<month_name_layouts>();
-
-}  // namespace
-
 int32_t render_afrdfwdx(format_call* call) {
   routine_input input;
   int32_t status;
@@ -21,7 +15,7 @@ int32_t render_afrdfwdx(format_call* call) {
   // Number 0 is the leading mode, numbers 1 to 4 the layouts' bounds.
   const int16_t* breaks = input.area->wdx_breaks;
   date_fields fields = {input.area, input.date, 0, breaks[0]};
-  render_layout_for_width(call, fields, breaks + 1, wdx_renderers);
+  render_layout_for_width<month_name_layouts>(call, fields, breaks + 1);
   return status_ok;
 }
 

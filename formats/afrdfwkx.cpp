@@ -7,12 +7,6 @@
 #include "formats/routines.h"
 
 namespace kvzdt {
-namespace {
-
-constexpr auto wkx_renderers = renderers_of<weekday_layouts>();
-
-}  // namespace
-
 int32_t render_afrdfwkx(format_call* call) {
   routine_input input;
   int32_t status;
@@ -24,7 +18,7 @@ int32_t render_afrdfwkx(format_call* call) {
   // The weekday comes from the value as the caller gave it, not from the
   // host's day number.
   date_fields fields = {input.area, input.date, weekday_index(input.value), breaks[0]};
-  render_layout_for_width(call, fields, breaks + 1, wkx_renderers);
+  render_layout_for_width<weekday_layouts>(call, fields, breaks + 1);
   return status_ok;
 }
 

@@ -82,10 +82,10 @@ void work_text::add(const date_fields& fields, layout_element element) {
       add_word(fields.area, month_word_index(word_full_month, month));
       return;
     case element_short_weekday:
-      add_word(fields.area, word_short_weekday + fields.weekday);
+      add_word(fields.area, word_short_weekday + fields.weekday_index);
       return;
     case element_full_weekday:
-      add_word(fields.area, word_full_weekday + fields.weekday);
+      add_word(fields.area, word_full_weekday + fields.weekday_index);
       return;
     default:
       add_word(fields.area, element);
@@ -95,6 +95,13 @@ void work_text::add(const date_fields& fields, layout_element element) {
 
 void work_text::add_layout(const date_fields& fields, const date_layout& layout) {
   for (int32_t i = 0; i < layout.count; ++i) add(fields, layout.element[i]);
+}
+
+void render_through_work_text(format_call* call, const date_fields& fields,
+                              const date_layout& layout) {
+  work_text text;
+  text.add_layout(fields, layout);
+  text.place_in(call);
 }
 
 void work_text::place_in(format_call* call) const {

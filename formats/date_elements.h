@@ -28,8 +28,8 @@ constexpr auto make_integer_sequence() {
 struct date_fields {
   const language_area* area;
   civil_date date;
-  int32_t weekday;       // 0 to 6
-  int32_t leading_mode;  // break number 0
+  int32_t weekday_index;  // 0 to 6, as weekday_index gives it
+  int32_t leading_mode;   // break number 0
 };
 
 // The text of a layout, built left to right. An element that would run past
@@ -72,7 +72,8 @@ template <layout_element element>
 inline word_view element_piece(const date_fields& fields) {
   const language_area* area = fields.area;
   if constexpr (element == element_day) {
-    const bool shrinks = fields.leading_mode == leading_shrink || fields.leading_mode == 3;
+    const bool shrinks =
+        fields.leading_mode == leading_shrink || fields.leading_mode == leading_also_shrink;
     return {nullptr, fields.date.day <= 9 && shrinks ? 1 : 2};
   } else if constexpr (element == element_year) {
     return {nullptr, 4};
@@ -83,9 +84,9 @@ inline word_view element_piece(const date_fields& fields) {
   } else if constexpr (element == element_full_month) {
     return loaded_word(area, word_full_month + fields.date.month - 1);
   } else if constexpr (element == element_short_weekday) {
-    return loaded_word(area, word_short_weekday + fields.weekday);
+    return loaded_word(area, word_short_weekday + fields.weekday_index);
   } else if constexpr (element == element_full_weekday) {
-    return loaded_word(area, word_full_weekday + fields.weekday);
+    return loaded_word(area, word_full_weekday + fields.weekday_index);
   } else {
     return loaded_word(area, element);
   }
@@ -120,43 +121,43 @@ inline bool render_straight(format_call* call, const date_fields& fields, intege
   return true;
 }
 
+// The layout through work_text (which cuts it), out of line: only the rare
+// values and catalogs take this way.
+void render_through_work_text(format_call* call, const date_fields& fields,
+                              const date_layout& layout);
+
 // A layout rendered into the field: straight when its text fits both the
-// work area and the field, else through work_text (which cuts it).
+// work area and the field, else through work_text.
 template <date_layout layout>
-void render_layout(format_call* call, const date_fields& fields) {
+[[gnu::always_inline]] inline void render_layout(format_call* call, const date_fields& fields) {
   if (straight_values(fields) &&
       render_straight<layout>(call, fields, make_integer_sequence<layout.count>())) {
     return;
   }
-  work_text text;
-  text.add_layout(fields, layout);
-  text.place_in(call);
+  render_through_work_text(call, fields, layout);
 }
 
-using layout_renderer = void (*)(format_call* call, const date_fields& fields);
-template <int32_t count>
-struct layout_renderers {
-  layout_renderer of_layout[count];  // layout n at n - 1
-};
-
-// The writers of a table of layouts, in its order.
+// Layout number `chosen` (1 to the table's count) of the table, written in the
+// routine itself: the compiler makes the tests one jump, where a call through
+// a table of writers paid a prologue, a position-independent base and the
+// fields in memory per value.
 template <const auto& layouts, int32_t... at>
-constexpr layout_renderers<sizeof...(at)> renderers_of(integer_sequence<at...>) {
-  return {{&render_layout<layouts[at]>...}};
-}
-template <const auto& layouts>
-constexpr auto renderers_of() {
-  return renderers_of<layouts>(make_integer_sequence<sizeof(layouts) / sizeof(layouts[0])>());
+[[gnu::always_inline]] inline void render_numbered_layout(int32_t chosen, format_call* call,
+                                                          const date_fields& fields,
+                                                          integer_sequence<at...>) {
+  (void)((chosen == at + 1 && (render_layout<layouts[at]>(call, fields), true)) || ...);
 }
 
-// Renders the layout that the field's width falls in (by `bounds`, one per
-// layout); an empty field when no layout holds the width.
-template <int32_t count>
-void render_layout_for_width(format_call* call, const date_fields& fields, const int16_t* bounds,
-                             const layout_renderers<count>& renderers) {
-  const int32_t layout = choose_layout<count>(call->width, bounds);
-  if (layout != 0) {
-    renderers.of_layout[layout - 1](call, fields);
+// Renders the layout of `layouts` that the field's width falls in (by
+// `bounds`, one per layout); an empty field when no layout holds the width.
+template <const auto& layouts>
+[[gnu::always_inline]] inline void render_layout_for_width(format_call* call,
+                                                           const date_fields& fields,
+                                                           const int16_t* bounds) {
+  constexpr int32_t count = sizeof(layouts) / sizeof(layouts[0]);
+  const int32_t chosen = choose_layout<count>(call->width, bounds);
+  if (chosen != 0) {
+    render_numbered_layout<layouts>(chosen, call, fields, make_integer_sequence<count>());
   } else {
     place_right(call, nullptr, 0);
   }

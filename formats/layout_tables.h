@@ -161,6 +161,10 @@ constexpr int32_t choose_layout(int32_t width, const int16_t* bounds) {
 }
 
 // --- AFRDFDT (routine 7): the date part, then a colon and the time part ---------
+// The date part is rendered by the routine width record 1 names; by routine 1
+// when that names this routine itself or no routine of the table.
+inline constexpr int32_t date_part_record = format_afrdfde;
+inline constexpr int32_t date_part_routine = routine_day_month_year;
 inline constexpr int32_t short_date_extra = 4;  // dd W yy
 inline constexpr int32_t long_date_extra = 6;   // dd W yyyy
 inline constexpr int32_t decimals_room = 14;    // L + 14: the first width with seconds' decimals
@@ -169,7 +173,9 @@ inline constexpr int32_t hours_width = 2;
 inline constexpr int32_t hours_minutes_width = 5;
 inline constexpr int32_t full_time_width = 8;
 inline constexpr int32_t text_limit = work_area_size;
-inline constexpr int32_t decimals_limit = 71;  // the cap: at most 71 - p decimals
+// The cap: the time at p holds at most decimals_limit - p decimals, so that
+// hh:mm:ss, the point and the decimals end within the text_limit bytes.
+inline constexpr int32_t decimals_limit = text_limit - full_time_width - 1;
 
 struct datetime_widths {
   int32_t date_width;  // L + 4 or L + 6

@@ -86,15 +86,6 @@ void place_right_general(format_call* call, const char* text, int32_t length) {
   if (length > 0) move_bytes(text, call->output + blanks, length);
 }
 
-int32_t weekday_index(double value) {
-  // (t - 3) mod 7 from t + 2^31, which is never negative: 2^31 + 3 leaves 5
-  // modulo 7, so the index is (u mod 7 + 2) mod 7, one unsigned remainder by
-  // a constant (a multiply) for every t.
-  const uint32_t u = static_cast<uint32_t>(truncate_to_int32(value)) + 0x80000000u;
-  const uint32_t index = u % 7u + 2u;
-  return static_cast<int32_t>(index >= 7u ? index - 7u : index);
-}
-
 int32_t two_digit_year(int32_t year) {
   return year % 100;
 }

@@ -165,11 +165,23 @@ void place_right_general(format_call* call, const char* text, int32_t length);
   place_right_general(call, text, length);
 }
 
-// (t - 3) mod 7 in 0 to 6, t the value truncated toward zero.
-int32_t weekday_index(double value);
+// (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero
+// (the routines ask after step 6's test): the conversion is exact there, and
+// t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
+// remainder by a constant (a multiply) gives the index.
+inline constexpr int32_t weekday_shift = (static_cast<int32_t>(-lowest_day) + 3 + 6) / 7 * 7;
+// shifted / 7 is then one multiply by 2^32 / 7 rounded up, keeping the high
+// word: the rounding adds 3/7 of 2^-32 per unit, less than the 1/7 that could
+// reach the next integer for any shifted below 2^32 / 3.
+inline constexpr uint32_t seventh_rounded_up = 0x24924925u;
+static_assert(highest_day + weekday_shift < 4294967296.0 / 3);
+inline int32_t weekday_index(double value) {
+  const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
+  const uint32_t weeks = static_cast<uint32_t>((uint64_t{shifted} * seventh_rounded_up) >> 32);
+  return static_cast<int32_t>(shifted - 7u * weeks);
+}
 
-// Year, month or day from date_to_ymd as an integer (truncated toward zero),
-// and the year modulo 100 by truncating division.
+// The year modulo 100 by truncating division.
 int32_t two_digit_year(int32_t year);
 
 }  // namespace kvzdt

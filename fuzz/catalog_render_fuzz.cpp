@@ -59,7 +59,7 @@ Input parse_input(const uint8_t* data, size_t size) {
   if (size > 1) input.highest_language = static_cast<int8_t>(data[1]);
   if (size > 2) input.extra_request = static_cast<int8_t>(data[2]);
   size_t at = 3;
-  while (at < size && input.messages.size() < 17) {
+  while (at < size && input.messages.size() < static_cast<size_t>(messages_per_language)) {
     const void* end = std::memchr(data + at, '\n', size - at);
     const size_t stop = end ? static_cast<const uint8_t*>(end) - data : size;
     input.messages.emplace_back(reinterpret_cast<const char*>(data + at), stop - at);

@@ -42,14 +42,6 @@ const host::Catalog& shipped_catalog() {
   return catalog;
 }
 
-int32_t record_message(int32_t language, int32_t record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int32_t word_message(int32_t language, int32_t word) {
-  return messages_per_language * language + first_word_message + word - 1;
-}
-
 host::Catalog hostile_catalog() {
   host::Catalog catalog = shipped_catalog();
   const int32_t l = preferred_language;

@@ -15,6 +15,7 @@
 #include "host/field_probe.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
+#include "module/language_area.h"
 #include "module/records.h"
 
 namespace kvzdt::fuzz {
@@ -28,11 +29,6 @@ host::LoadedModule& module();
 
 // The shipped catalog beside the fuzzer.
 const host::Catalog& shipped_catalog();
-
-// Message number of width record `record` (0 to 11), or of word message
-// `word` (1 to 5), of language L.
-int32_t record_message(int32_t language, int32_t record);
-int32_t word_message(int32_t language, int32_t word);
 
 // A catalog with hostile words and numbers: words of 255 bytes and longer,
 // break numbers out of order, routine indices outside 0 to 9, a word message

@@ -1,4 +1,4 @@
-// The catalog file reader and writer. The format is line based:
+// The catalog file reader. The format is line based:
 //
 //   catalog N            the catalog number (decimal or 0x hex); once, before
 //                        any message
@@ -16,10 +16,10 @@
 // or refused at its first fault with "file:line: what is wrong".
 #include "host/catalog_file.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "host/file_text.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 
 namespace kvzdt::host {
@@ -60,24 +60,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-// A text of the file as a message shows it: printable ASCII as it is, every
-// other byte as \xHH, so that a message never carries raw bytes.
-std::string shown(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xf];
-    }
-  }
-  return out;
-}
-
 constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
 // A failure while reading one line: what is wrong (the line is the parser's).
@@ -86,9 +68,9 @@ struct LineFault {
 };
 
 // Reads the words of one line, left to right.
-class LineReader {
+class LineScanner {
  public:
-  explicit LineReader(std::string_view line) : line_(line) {}
+  explicit LineScanner(std::string_view line) : line_(line) {}
 
   void skip_blanks() {
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -125,10 +107,10 @@ class LineReader {
     int64_t value = 0;
     for (char c : hex ? text.substr(2) : text) {
       const int digit = hex ? hex_digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-      if (digit < 0) return LineFault{"bad number '" + shown(text) + "'"};
+      if (digit < 0) return LineFault{"bad number " + host::quoted(text, '\'')};
       value = value * base + digit;
       if (value > largest_number) {
-        return LineFault{"number '" + shown(text) + "' is too large"};
+        return LineFault{"number " + host::quoted(text, '\'') + " is too large"};
       }
     }
     *out = static_cast<int32_t>(value);
@@ -196,7 +178,7 @@ class LineReader {
         return std::nullopt;
       }
       default:
-        return LineFault{"bad escape '\\" + shown(std::string_view(&c, 1)) + "'"};
+        return LineFault{"bad escape '\\" + shown_bytes(std::string_view(&c, 1), '\'') + "'"};
     }
   }
 
@@ -242,7 +224,7 @@ class CatalogParser {
 
  private:
   std::optional<LineFault> parse_line(std::string_view line, int line_number) {
-    LineReader reader(line);
+    LineScanner reader(line);
     if (reader.at_end()) return std::nullopt;  // blank or comment
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
@@ -252,10 +234,10 @@ class CatalogParser {
     if (keyword == "words") return words_line(reader, line_number);
     if (keyword == "message") return message_line(reader, line_number);
     if (keyword.empty()) return LineFault{"expected a keyword"};
-    return LineFault{"unknown keyword '" + shown(keyword) + "'"};
+    return LineFault{"unknown keyword " + host::quoted(keyword, '\'')};
   }
 
-  std::optional<LineFault> continuation(LineReader& reader) {
+  std::optional<LineFault> continuation(LineScanner& reader) {
     std::string text;
     if (auto fault = reader.quoted(&text)) return fault;
     if (!continued_) return LineFault{"a quoted text with no message above it to continue"};
@@ -263,7 +245,7 @@ class CatalogParser {
     return std::nullopt;
   }
 
-  std::optional<LineFault> catalog_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> catalog_line(LineScanner& reader, int line_number) {
     continued_.reset();
     if (catalog_line_ != 0) {
       return LineFault{"second catalog line (the first is line " + std::to_string(catalog_line_) +
@@ -278,7 +260,7 @@ class CatalogParser {
     return std::nullopt;
   }
 
-  std::optional<LineFault> language_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> language_line(LineScanner& reader, int line_number) {
     continued_.reset();
     int32_t language = 0;
     if (auto fault = reader.number("the language number", &language)) return fault;
@@ -292,18 +274,17 @@ class CatalogParser {
   }
 
   // record K and words K: a message of the current language.
-  std::optional<LineFault> record_line(LineReader& reader, int line_number) {
-    return language_message(reader, line_number, "record", 0, last_record, first_record_message);
+  std::optional<LineFault> record_line(LineScanner& reader, int line_number) {
+    return language_message(reader, line_number, "record", 0, last_record, record_message);
   }
 
-  std::optional<LineFault> words_line(LineReader& reader, int line_number) {
-    return language_message(reader, line_number, "words", 1, word_message_count,
-                            first_word_message - 1);
+  std::optional<LineFault> words_line(LineScanner& reader, int line_number) {
+    return language_message(reader, line_number, "words", 1, word_message_count, word_message);
   }
 
-  std::optional<LineFault> language_message(LineReader& reader, int line_number,
+  std::optional<LineFault> language_message(LineScanner& reader, int line_number,
                                             const char* keyword, int32_t lowest, int32_t highest,
-                                            int32_t first_message) {
+                                            int32_t (*message_number)(int32_t, int32_t)) {
     continued_.reset();
     const std::string name(keyword);
     int32_t index = 0;
@@ -313,11 +294,11 @@ class CatalogParser {
                        std::to_string(lowest) + " to " + std::to_string(highest)};
     }
     if (!language_) return LineFault{name + " line before any language line"};
-    const int32_t number = messages_per_language * *language_ + first_message + index;
+    const int32_t number = message_number(*language_, index);
     return message_text(reader, line_number, number, ("the " + name + " number").c_str());
   }
 
-  std::optional<LineFault> message_line(LineReader& reader, int line_number) {
+  std::optional<LineFault> message_line(LineScanner& reader, int line_number) {
     continued_.reset();
     int32_t number = 0;
     if (auto fault = reader.number("the message number", &number)) return fault;
@@ -325,7 +306,7 @@ class CatalogParser {
   }
 
   // "= "..."" and the message itself.
-  std::optional<LineFault> message_text(LineReader& reader, int line_number, int32_t number,
+  std::optional<LineFault> message_text(LineScanner& reader, int line_number, int32_t number,
                                         const char* after) {
     if (auto fault = reader.expect('=', (std::string("'=' after ") + after).c_str())) return fault;
     std::string text;
@@ -346,49 +327,6 @@ class CatalogParser {
   std::optional<int32_t> continued_;  // the message a quoted line would continue
 };
 
-// A text as a quoted catalog text: printable ASCII as it is, everything else
-// escaped, so the file is plain ASCII whatever the catalog's character set.
-std::string quote(const std::string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte >= 0x20 && byte < 0x7f) {
-          out += c;
-        } else {
-          out += "\\x";
-          out += digits[byte >> 4];
-          out += digits[byte & 0xf];
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::string hex_number(int32_t number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(number));
-  return text;
-}
-
 }  // namespace
 
 bool parse_catalog(std::string_view text, const std::string& source, Catalog* out,
@@ -406,15 +344,6 @@ bool read_catalog_file(const std::string& path, Catalog* out, CatalogError* erro
     return false;
   }
   return parse_catalog(text, path, out, error);
-}
-
-std::string format_catalog(const Catalog& catalog) {
-  std::string out = "# kvzdt message catalog\n";
-  out += "catalog " + hex_number(catalog.number) + "\n\n";
-  for (const auto& [number, message] : catalog.messages) {
-    out += "message " + std::to_string(number) + " = " + quote(message.text) + "\n";
-  }
-  return out;
 }
 
 }  // namespace kvzdt::host

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "module/host_interface.h"
+
 namespace kvzdt::host {
 
 struct CatalogMessage {
@@ -16,8 +18,8 @@ struct CatalogMessage {
 
 // One message catalog: its number and its messages by message number.
 struct Catalog {
-  int32_t number = 0x9a;
-  std::string source;  // file name, for messages about it
+  int32_t number = message_catalog;  // the module's
+  std::string source;                // file name, for messages about it
   std::map<int32_t, CatalogMessage> messages;
   // Lines of the file's statements that are not messages, for messages about
   // them: the catalog line and the first line of each language; 0 and absent

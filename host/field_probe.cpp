@@ -1,58 +1,33 @@
-// A format routine call the way a careful host makes it: the field lies in a
-// heap buffer between guard bytes, filled beforehand with a marker byte, and
-// the value's 8 bytes are compared after the call.
+// The field lies at the end of the caller's storage, so that a write past its
+// after guard also leaves the storage, where the sanitizers see it.
 #include "host/field_probe.h"
 
-#include <cstring>
-#include <memory>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kvzdt::host {
-namespace {
 
-// What output_length holds before the call, so that a routine that never sets
-// it shows, whatever the width.
-constexpr int32_t unset_output_length = 0x5a5a5a5a;
-
-bool all_guard(const char* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] != guard_byte) return false;
-  }
-  return true;
+FieldProbe::FieldProbe(char* storage, size_t size)
+    : storage_end_(storage + size),
+      capacity_(size < field_probe_storage(0)
+                    ? -1
+                    : static_cast<int32_t>(size - field_probe_storage(0))) {
+  lay_value_guards();
 }
 
-}  // namespace
+void FieldProbe::refuse(int32_t width) const {
+  std::fprintf(stderr, "field probe: width %d is wider than the storage's %d\n",
+               static_cast<int>(width), static_cast<int>(capacity_));
+  std::abort();
+}
 
 RenderedField render_field(format_routine routine, double value, int32_t width, int32_t decimals,
                            const ProbeOptions& options) {
-  const size_t field_size = width > 0 ? static_cast<size_t>(width) : 0;
-  std::vector<char> buffer(guard_size + field_size + guard_size, guard_byte);
-  char* field = buffer.data() + guard_size;
-  std::memset(field, options.fill, field_size);
-
-  // The value lives on the heap too, so a write past it is seen by tools.
-  auto held = std::make_unique<double>();
-  std::memcpy(held.get(), &value, sizeof value);
-  unsigned char before[sizeof(double)];
-  std::memcpy(before, held.get(), sizeof before);
-
-  format_call call{};
-  call.width = width;
-  call.decimals = decimals;
-  call.value = held.get();
-  call.host_word_12 = options.host_word_12;
-  call.output = field;
-  call.output_room = static_cast<int32_t>(field_size);
-  call.output_length = unset_output_length;
-  call.host_word_32 = options.host_word_32;
-
+  char storage[field_probe_storage(widest_rendered_field)];
+  FieldProbe probe(storage, sizeof storage);
   RenderedField result;
-  result.status = routine(&call);
-  result.output_length = call.output_length;
-  result.field.assign(field, field_size);
-  result.guards_intact =
-      all_guard(buffer.data(), guard_size) && all_guard(field + field_size, guard_size);
-  result.value_intact = std::memcmp(before, held.get(), sizeof before) == 0;
+  static_cast<CallOutcome&>(result) = probe.call(routine, value, width, decimals, options);
+  result.field.assign(probe.field());
   return result;
 }
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <variant>
 
-#include "module/format_call.h"
 #include "host/calendar.h"
 #include "host/cdecl.h"
 #include "host/host_state.h"
 #include "host/number_text.h"
+#include "module/format_call.h"
 
 namespace kvzdt::host {
 
@@ -157,7 +157,7 @@ KVZDT_CDECL int32_t date_to_ymd(double* year, double* month, double* day, double
   }
   // Years 1 to 99999: the day count and the year fit 32 bits, which keeps the
   // conversions to and from doubles on the SSE registers.
-  const CivilDate date = civil_from_days_32(static_cast<int32_t>(whole));
+  const civil_date date = civil_from_days_32(static_cast<int32_t>(whole));
   if (year) *year = static_cast<double>(static_cast<int32_t>(date.year));
   if (month) *month = date.month;
   if (day) *day = date.day;

@@ -37,7 +37,7 @@ class ReferenceHost {
   void activate();  // the host the service entries serve
   static ReferenceHost* active();
 
-  // Message catalog (number 0x9a is the module's).
+  // Message catalog (number message_catalog is the module's).
   void set_catalog(Catalog catalog);
   const Catalog& catalog() const;
   // What get_message_text returns for a message it does not have (default -1).

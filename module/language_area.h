@@ -26,9 +26,11 @@ struct language_anchor {
 static_assert(sizeof(language_anchor) == 88);
 inline constexpr int32_t anchor_slot = 11;
 
-// Eight signed 16-bit numbers read from one catalog width record.
+// Eight signed 16-bit numbers read from one catalog width record; the break
+// numbers of records 3 and 4 follow them in the message.
+inline constexpr int32_t record_number_count = 8;
 struct width_record {
-  int16_t number[8];
+  int16_t number[record_number_count];
 };
 static_assert(sizeof(width_record) == 16);
 
@@ -91,11 +93,29 @@ inline constexpr int32_t word_day_full_month = 42;
 inline constexpr int32_t word_full_month_year = 43;
 inline constexpr int32_t word_date_separator = 44;
 
-// Catalog message numbers of language L.
+// Catalog message numbers: each language L has 17, its width records 0 to 11
+// and then its word messages 1 to 5.
 inline constexpr int32_t messages_per_language = 17;
-inline constexpr int32_t first_record_message = 39;  // + 17 L + record
-inline constexpr int32_t first_word_message = 51;    // + 17 L + (0 to 4)
+inline constexpr int32_t first_record_message = 39;  // record 0 of language 0
+inline constexpr int32_t first_word_message = 51;    // word message 1 of language 0
 inline constexpr int32_t word_message_count = 5;
+
+// The message number of width record `record` (0 to 11) of language L.
+constexpr int32_t record_message(int32_t language, int32_t record) {
+  return messages_per_language * language + first_record_message + record;
+}
+
+// The message number of word message `message` (1 to 5) of language L.
+constexpr int32_t word_message(int32_t language, int32_t message) {
+  return messages_per_language * language + first_word_message + message - 1;
+}
+
+// A word's length byte: a longer run of bytes still makes a word of this length.
+inline constexpr int32_t longest_word_length = 255;
+// The texts of the word messages together: the word buffer less the zero byte
+// before each of messages 1 to 4 and its last byte, which stays free.
+inline constexpr int32_t word_text_limit = word_buffer_size - word_message_count;
+static_assert(word_text_limit == 495);
 inline constexpr int32_t preferred_language = 11;
 inline constexpr int32_t fallback_language = 0;
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int16_t no_language = -1;
 constexpr uint8_t blank = 0x20;
 constexpr uint8_t word_mark = '!';
-constexpr int32_t longest_word = 255;
 
 // A block from task_allocator; a failure is reported to the host as fatal.
 void* allocate_task_block(uint32_t size) {
@@ -74,14 +73,6 @@ int32_t fetch_message(int32_t number, message_text* message) {
   return result;
 }
 
-int32_t record_message_number(int32_t language, int32_t record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int32_t word_message_number(int32_t language, int32_t word_message) {
-  return messages_per_language * language + first_word_message + word_message;
-}
-
 // --- Width records --------------------------------------------------------------
 
 // Reads blank-separated decimal numbers from a message text. A byte that is
@@ -125,8 +116,8 @@ void read_width_record(language_area* area, int32_t record, const message_text& 
                        bool double_width) {
   number_reader reader(text);
   width_record& numbers = area->width_records[record];
-  reader.read_into(numbers.number, 8);
-  if (double_width && record != 0) {
+  reader.read_into(numbers.number, record_number_count);
+  if (double_width && record != format_afrdfdd) {
     numbers.number[record_max_width] = doubled(numbers.number[record_max_width]);
     numbers.number[record_default_width] = doubled(numbers.number[record_default_width]);
   }
@@ -147,11 +138,11 @@ void copy_message(const message_text& text, uint8_t* destination) {
 int32_t copy_blank_separated_words(int32_t language, language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t used = 0;
-  for (int32_t message = 0; message < word_message_count - 1; ++message) {
+  for (int32_t message = 1; message < word_message_count; ++message) {
     buffer[used] = 0;
     message_text text;
     // Only a negative result is a failure here; a positive one counts as success.
-    if (fetch_message(word_message_number(language, message), &text) < 0) return -1;
+    if (fetch_message(word_message(language, message), &text) < 0) return -1;
     if (text.length > word_buffer_size - 2 - used) continue;
     copy_message(text, buffer + used + 1);
     used += 1 + text.length;
@@ -164,7 +155,7 @@ int32_t copy_blank_separated_words(int32_t language, language_area* area) {
 // empty words there instead of the earlier language's leftovers.
 bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
   message_text text;
-  if (fetch_message(word_message_number(language, word_message_count - 1), &text) != 0) {
+  if (fetch_message(word_message(language, word_message_count), &text) != 0) {
     return false;
   }
   uint8_t* buffer = area->word_buffer;
@@ -196,7 +187,8 @@ void build_word_table(language_area* area) {
     int32_t end = start + 1;
     while (end < word_buffer_size && buffer[end] != 0) ++end;
     const int32_t length = end - start - 1;
-    buffer[start] = static_cast<uint8_t>(length > longest_word ? longest_word : length);
+    buffer[start] =
+        static_cast<uint8_t>(length > longest_word_length ? longest_word_length : length);
     area->word_table[word] = buffer + start;
     start = end;
   }
@@ -217,7 +209,7 @@ int32_t load_language_text(int32_t language, language_area* area) {
   const bool double_width = host_double_width();
   for (int32_t record = 0; record < width_record_count; ++record) {
     message_text text;
-    if (fetch_message(record_message_number(language, record), &text) != 0) return 1;
+    if (fetch_message(record_message(language, record), &text) != 0) return 1;
     // From the first write on, the area holds no language until the load is complete.
     area->loaded_language = no_language;
     read_width_record(area, record, text, double_width);

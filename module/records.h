@@ -121,8 +121,35 @@ enum format_index : int32_t {
   format_afrdfdwn = 8,
 };
 
+// The registered names, by format index: each 8-byte name field byte for byte
+// (three names end in a blank, three in a zero byte, and two fill the field).
+inline constexpr int32_t name_field_size = 8;
+inline constexpr char format_name_fields[format_count][name_field_size + 1] = {
+    "AFRDFDD ", "AFRDFDE ", "AFRDFDN ", "AFRDFWDX", "AFRDFWKX",
+    "AFRDFMN",  "AFRDFMY",  "AFRDFDT",  "AFRDFDWN",
+};
+
 // Routine indices into the routine table; routine i is format i's own, and
 // routine 9 (the dotted numeric date) has no format of its own.
-inline constexpr int32_t routine_dotted_date = 9;
+enum routine_id : int32_t {
+  routine_numeric_date = 0,
+  routine_day_month_year = 1,
+  routine_weekday_number = 2,
+  routine_month_name_date = 3,
+  routine_weekday_date = 4,
+  routine_month_word = 5,
+  routine_month_year = 6,
+  routine_datetime = 7,
+  routine_weekday_word = 8,
+  routine_dotted_date = 9,
+};
+
+// What each routine writes, by routine index, as the tool describes it.
+inline constexpr const char* routine_descriptions[routine_count] = {
+    "numeric day-month-year", "day, month word, year",
+    "weekday number",         "date with month name",
+    "weekday and date",       "month word",
+    "month word and year",    "datetime",
+    "weekday word",           "dotted numeric date"};
 
 }  // namespace kvzdt

@@ -13,21 +13,12 @@ namespace kvzdt {
 
 namespace {
 
-constexpr int32_t name_field_size = 8;
-
-// The 8-byte name fields, byte for byte: three names end in a blank, three in
-// a zero byte, and two fill the field.
-constexpr char format_names[format_count][name_field_size + 1] = {
-    "AFRDFDD ", "AFRDFDE ", "AFRDFDN ", "AFRDFWDX", "AFRDFWKX",
-    "AFRDFMN",  "AFRDFMY",  "AFRDFDT",  "AFRDFDWN",
-};
-
 void* describe_formats(language_area* area) {
   fill_bytes(reinterpret_cast<char*>(area->descriptors), sizeof area->descriptors, 0);
   for (int32_t i = 0; i < format_count; ++i) {
     format_descriptor& descriptor = area->descriptors[i];
     const width_record& record = area->width_records[i];
-    move_bytes(format_names[i], descriptor.name, name_field_size);
+    move_bytes(format_name_fields[i], descriptor.name, name_field_size);
     descriptor.one = 1;
     descriptor.min_width = record.number[record_min_width];
     descriptor.max_width = record.number[record_max_width];

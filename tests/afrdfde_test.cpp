@@ -61,7 +61,7 @@ TEST(Afrdfde, OutsideTheLayoutsTheDoubleWidthFlagDecides) {
 
 TEST(Afrdfde, MonthWordsOfOtherLengthsShiftTheLayouts) {
   // March gets an empty word, April four letters, May a word of 255.
-  const std::string long_word(255, 'M');
+  const std::string long_word(longest_word_length, 'M');
   Session session(with_short_months("Jan Feb  Apri " + long_word + " Jun Jul Aug Sep Okt Nov Des"));
   session.host().set_double_width(true);
   struct WordCase {

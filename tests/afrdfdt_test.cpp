@@ -14,7 +14,7 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfdt = 7;
+constexpr int32_t afrdfdt = format_afrdfdt;
 
 // 5 March 2004 ("Mrt", L = 3) at 07:05:09.25.
 const double morning = seconds_of(2004, 3, 5, 7, 5, 9.25);
@@ -122,7 +122,7 @@ TEST(Afrdfdt, DecimalsBeyondThirtyAndTheEightyByteCap) {
 
 TEST(Afrdfdt, TheMonthWordLengthArrangesTheField) {
   // February "Febr" (L = 4), March "Maart" (L = 5), May 255 bytes.
-  const std::string longest(255, 'M');
+  const std::string longest(longest_word_length, 'M');
   Session session(
       with_short_months("Jan Febr Maart Apr " + longest + " Jun Jul Aug Sep Okt Nov Des"));
   const FieldCase cases[] = {
@@ -202,6 +202,11 @@ TEST(Afrdfdt, HourMinuteAndSecondServicesThatAnswerOtherwise) {
       {service_hour_of_time, -20, {morning, 0, 13, "05Mrt04:**:05"}},  // -13 in two places
       {service_minute_of_time, 100, {morning, 0, 16, "05Mrt04:07:**:09"}},
       {service_minute_of_time, -10, {morning, 0, 16, "05Mrt04:07:-5:09"}},
+      // Minutes or hours no 32-bit integer holds: asterisks where they go.
+      {service_minute_of_time, NAN, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_minute_of_time, 3e9, {morning, 0, 16, "05Mrt04:07:**:09"}},
+      {service_hour_of_time, NAN, {morning, 0, 22, "    05Mrt2004:********"}},
+      {service_hour_of_time, -3e9, {morning, 0, 22, "    05Mrt2004:**:05:09"}},
       {service_second_of_time, 50.45, {march_5_at(7, 58, 9.25), 0, 16, "05Mrt04:07:59:00"}},
       {service_second_of_time, 50.45, {march_5_at(7, 59, 9.25), 0, 16, "05Mrt04:08:00:00"}},
   };
@@ -236,11 +241,7 @@ TEST(Afrdfdt, TheDayRangeIsTestedOnTheDayCount) {
 TEST(Afrdfdt, AFailedDateConversionTakesTheProtocolsExit) {
   Session session;
   session.host().fail_conversion_for(march_5_2004);
-  host::RenderedField result = session.render(afrdfdt, morning, 19);
-  EXPECT_EQ(result.status, status_conversion_failed);
-  EXPECT_EQ(result.field,
-            host_missing_rendering(session, session.host().standard_missing_value(), 19));
-  EXPECT_TRUE(result.value_intact);
+  expect_conversion_failure(session, session.render(afrdfdt, morning, 19), 19);
 }
 
 TEST(Afrdfdt, TheDateRoutineIsTheOneWidthRecordOneNamesButNeverItself) {
@@ -289,11 +290,10 @@ int32_t watching_service(format_call* call) {
   return forwarded_service(call);
 }
 
-// Entry `index` of the area's routine table copy (the area is packed: the
-// entries need not be aligned).
+// Entry `index` of the area's routine table copy, where the test puts a
+// routine of its own in place of the one the module handed out.
 void* copy_entry(Session& session, int32_t index) {
-  auto* area = reinterpret_cast<uint8_t*>(const_cast<language_area*>(session.area()));
-  return area + offsetof(language_area, routine_table_copy) + index * sizeof(format_routine);
+  return &const_cast<language_area*>(session.area())->routine_table_copy[index];
 }
 
 TEST(Afrdfdt, TheDateCallBlock) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/layout_tables.h"
 #include "tests/routine_checks.h"
 
 namespace kvzdt::test {
@@ -118,7 +119,7 @@ TEST(Afrdfwdx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
   const std::string first_80 = "5" + dashes + "Maart 200";
   const DayField cases[] = {
       {march_5_2004, 90, std::string(10, ' ') + first_80},
-      {march_5_2004, 80, first_80},
+      {march_5_2004, work_area_size, first_80},
       {march_5_2004, 30, first_80.substr(0, 30)},
   };
   expect_fields(session, std::begin(cases), std::end(cases));
@@ -151,11 +152,7 @@ TEST(Afrdfwdx, TheCommonExits) {
   EXPECT_EQ(outside.field, "******");
 
   session.host().fail_conversion_for(march_5_2004);
-  host::RenderedField failed = session.render(afrdfwdx, march_5_2004, 17);
-  EXPECT_EQ(failed.status, status_conversion_failed);
-  EXPECT_EQ(failed.field,
-            host_missing_rendering(session, session.host().standard_missing_value(), 17));
-  EXPECT_TRUE(failed.value_intact);
+  expect_conversion_failure(session, session.render(afrdfwdx, march_5_2004, 17), 17);
 }
 
 }  // namespace

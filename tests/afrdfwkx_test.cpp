@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/layout_tables.h"
 #include "tests/routine_checks.h"
 
 namespace kvzdt::test {
@@ -143,7 +144,7 @@ TEST(Afrdfwkx, TextLongerThanTheWorkAreaKeepsItsFirst80Bytes) {
   const std::string first_80 = "Donderdag" + dashes + "2";
   const DayField cases[] = {
       {september_23_2004, 85, std::string(5, ' ') + first_80},
-      {september_23_2004, 80, first_80},
+      {september_23_2004, work_area_size, first_80},
   };
   expect_fields(session, std::begin(cases), std::end(cases));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/module_loader.h"
+#include "host/shown_bytes.h"
 #include "module/language_area.h"
 #include "tests/support/session.h"
 
@@ -47,13 +48,14 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   CatalogError error;
   ASSERT_TRUE(host::parse_catalog(file, "good.cat", &catalog, &error)) << error.to_string();
 
-  EXPECT_EQ(catalog.number, 0x9a);
+  EXPECT_EQ(catalog.number, message_catalog);
   EXPECT_EQ(catalog.source, "good.cat");
   EXPECT_EQ(catalog.messages.size(), 7u);
-  EXPECT_EQ(text_of(catalog, 17 * 11 + 39), "0 2 0 10 0 10 0 0");
-  EXPECT_EQ(text_of(catalog, 17 * 11 + 55), "!, ! !#!");
-  EXPECT_EQ(text_of(catalog, 39 + 11), "  two  blanks  ");
-  EXPECT_EQ(text_of(catalog, 51), std::string("tab\there \"q\" back\\slash ") + '\0' + "\xff\r\n");
+  EXPECT_EQ(text_of(catalog, record_message(11, 0)), "0 2 0 10 0 10 0 0");
+  EXPECT_EQ(text_of(catalog, word_message(11, 5)), "!, ! !#!");
+  EXPECT_EQ(text_of(catalog, record_message(0, 11)), "  two  blanks  ");
+  EXPECT_EQ(text_of(catalog, word_message(0, 1)),
+            std::string("tab\there \"q\" back\\slash ") + '\0' + "\xff\r\n");
   EXPECT_EQ(text_of(catalog, 7), "first and second and third");
   EXPECT_EQ(text_of(catalog, 16), "");
   EXPECT_EQ(text_of(catalog, 8), "raw \xe9\x01 bytes");
@@ -61,6 +63,16 @@ TEST(CatalogFile, ReadsEveryKindOfLine) {
   EXPECT_EQ(catalog.find(226)->line, 5);
   EXPECT_EQ(catalog.catalog_line, 3);
   EXPECT_EQ(catalog.language_lines, (std::map<int32_t, int>{{0, 7}, {11, 4}}));
+}
+
+// Messages show a text of the user's with every byte that is not printable
+// ASCII, the backslash and the quote mark around the text as \xHH.
+TEST(ShownBytes, ShowEveryByteOnlyOneWay) {
+  EXPECT_EQ(host::quoted("Maart 2004"), "\"Maart 2004\"");
+  EXPECT_EQ(host::quoted(std::string("a\"b\\c\xe9\t\x7f\0", 9)),
+            "\"a\\x22b\\x5cc\\xe9\\x09\\x7f\\x00\"");
+  EXPECT_EQ(host::quoted("it's \"so\"", '\''), "'it\\x27s \"so\"'");
+  EXPECT_EQ(host::shown_bytes("\x80-\xff", '\''), "\\x80-\\xff");
 }
 
 TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
@@ -81,6 +93,8 @@ TEST(CatalogFile, RefusesMalformedFilesWithTheirLine) {
        1, "UTF-8 byte order mark"},
       {"catalog 0x9a\nl\xe9nguage 0\n", 2, "unknown keyword 'l\\xe9nguage'"},
       {"catalog 12a\n", 1, "bad number '12a'"},
+      {"catalog 0x\\9a\n", 1, "bad number '0x\\x5c9a'"},
+      {"catalog it's\n", 1, "bad number 'it\\x27s'"},
       {"catalog -1\n", 1, "bad number '-1'"},
       {"catalog 2147483648\n", 1, "too large"},
       {"catalog\n", 1, "expected the catalog number"},
@@ -191,12 +205,23 @@ std::vector<int> record_numbers(const std::string& text) {
   return numbers;
 }
 
+// The words of `text` from `start` on, each ended by `separator` or the end.
+void add_words(const std::string& text, char separator, size_t start,
+               std::vector<std::string>* words) {
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    words->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 // The 45 words the loader makes of the five word messages.
 std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
   std::vector<std::string> words;
   size_t total = 0;
   for (int k = 1; k <= 4; ++k) {
-    const std::string text = text_of(catalog, test::word_message(language, k));
+    const std::string text = text_of(catalog, word_message(language, k));
     total += text.size();
     if (text.empty()) {
       ADD_FAILURE() << "word message " << k << " is empty";
@@ -204,24 +229,12 @@ std::vector<std::string> catalog_words(const Catalog& catalog, int language) {
     }
     EXPECT_NE(text.front(), ' ') << text;
     EXPECT_NE(text.back(), ' ') << text;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find(' ', start);
-      if (end == std::string::npos) end = text.size();
-      words.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    add_words(text, ' ', 0, &words);
   }
-  const std::string fifth = text_of(catalog, test::word_message(language, 5));
+  const std::string fifth = text_of(catalog, word_message(language, 5));
   total += fifth.size();
   EXPECT_EQ(fifth.front(), '!');
-  size_t start = 1;
-  while (start <= fifth.size()) {
-    size_t end = fifth.find('!', start);
-    if (end == std::string::npos) end = fifth.size();
-    words.push_back(fifth.substr(start, end - start));
-    start = end + 1;
-  }
+  add_words(fifth, '!', 1, &words);
   EXPECT_LE(total, 495u);
   return words;
 }
@@ -234,8 +247,10 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
     SCOPED_TRACE("language " + std::to_string(language));
     for (int record = 0; record < width_record_count; ++record) {
       const std::vector<int> numbers =
-          record_numbers(text_of(catalog, test::record_message(language, record)));
-      const size_t expected = record == 3 ? 13 : record == 4 ? 15 : 8;
+          record_numbers(text_of(catalog, record_message(language, record)));
+      const size_t expected = record == format_afrdfwdx   ? record_number_count + wdx_break_count
+                              : record == format_afrdfwkx ? record_number_count + wkx_break_count
+                                                          : record_number_count;
       EXPECT_EQ(numbers.size(), expected) << "record " << record;
       EXPECT_LE(numbers[0], 9);
       if (record < format_count) {
@@ -246,8 +261,8 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
     }
     const std::vector<std::string> words = catalog_words(catalog, language);
     ASSERT_EQ(words.size(), 45u);
-    for (int i = 0; i < 45; ++i) {
-      EXPECT_LE(words[i].size(), 255u);
+    for (int i = 0; i < word_count; ++i) {
+      EXPECT_LE(words[i].size(), size_t{longest_word_length});
       if (i < 38 || i == word_date_separator) {
         EXPECT_FALSE(words[i].empty()) << "word " << i;
       }
@@ -260,7 +275,7 @@ TEST(ShippedCatalog, HoldsBothLanguagesAsTheLoaderNeedsThem) {
   EXPECT_EQ(afrikaans[word_short_month + 2], "Mrt");
   EXPECT_EQ(afrikaans[word_full_weekday + 3], "Donderdag");
   EXPECT_EQ(afrikaans[word_short_weekday + 6], "So");
-  EXPECT_EQ(text_of(catalog, test::record_message(11, 4)), "4 2 0 40 0 27 0 0 0 2 9 12 14 21 27");
+  EXPECT_EQ(text_of(catalog, record_message(11, 4)), "4 2 0 40 0 27 0 0 0 2 9 12 14 21 27");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cli/fit_catalog.h"
 #include "cli/fit_diff.h"
 #include "cli/fit_numbers.h"
+#include "host/file_text.h"
 #include "host/module_loader.h"
 #include "module/language_area.h"
 #include "tests/support/session.h"
@@ -23,14 +24,8 @@ namespace {
 constexpr int32_t afrikaans = preferred_language;
 
 std::string shipped_text() {
-  std::string text;
-  std::FILE* file = std::fopen(host::default_catalog_path().c_str(), "rb");
-  EXPECT_NE(file, nullptr);
-  if (!file) return text;
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
+  std::string text, reason;
+  EXPECT_TRUE(host::read_file_text(host::default_catalog_path(), &text, &reason)) << reason;
   return text;
 }
 
@@ -66,7 +61,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 int record_number(const host::Catalog& catalog, int32_t record, int index) {
-  const host::CatalogMessage* message = catalog.find(test::record_message(afrikaans, record));
+  const host::CatalogMessage* message = catalog.find(record_message(afrikaans, record));
   return cli::read_record(message->text, cli::numbers_in_record(record)).numbers[index];
 }
 
@@ -78,8 +73,8 @@ struct Expected {
   const char* field;
 };
 
-constexpr int minimum = record_min_width, fallback = record_default_width;
-constexpr int break_1 = 9;
+constexpr int minimum = record_min_width, default_width = record_default_width;
+constexpr int break_1 = record_number_count + 1;
 
 struct Fixture {
   const char* name;
@@ -100,13 +95,13 @@ const Fixture fixtures[] = {
      0,
      {
          {format_afrdfde, minimum, 6, "25Sept"},
-         {format_afrdfde, fallback, 10, "25Sept2004"},
+         {format_afrdfde, default_width, 10, "25Sept2004"},
          {format_afrdfwdx, minimum, 4, "Sept"},
          {format_afrdfwdx, break_1, 4, "Sept"},
          {format_afrdfwdx, break_1 + 1, 10, "Septembers"},
          {format_afrdfwdx, break_1 + 2, 12, "25 Sept 2004"},
          {format_afrdfwdx, break_1 + 3, 18, "25 Septembers 2004"},
-         {format_afrdfwdx, fallback, 18, "25 Septembers 2004"},
+         {format_afrdfwdx, default_width, 18, "25 Septembers 2004"},
          {format_afrdfwkx, minimum, 3, "Sat"},
          {format_afrdfwkx, break_1, 3, "Sat"},
          {format_afrdfwkx, break_1 + 1, 12, "Saterdagaand"},
@@ -114,13 +109,13 @@ const Fixture fixtures[] = {
          {format_afrdfwkx, break_1 + 3, 16, "Sat 25 Sept 2004"},
          {format_afrdfwkx, break_1 + 4, 26, "Saterdagaand, 25 Sept 2004"},
          {format_afrdfwkx, break_1 + 5, 32, "Saterdagaand, 25 Septembers 2004"},
-         {format_afrdfwkx, fallback, 32, "Saterdagaand, 25 Septembers 2004"},
-         {format_afrdfmn, fallback, 10, "Septembers"},
+         {format_afrdfwkx, default_width, 32, "Saterdagaand, 25 Septembers 2004"},
+         {format_afrdfmn, default_width, 10, "Septembers"},
          {format_afrdfmy, minimum, 6, "Sept04"},
-         {format_afrdfmy, fallback, 8, "Sept2004"},
+         {format_afrdfmy, default_width, 8, "Sept2004"},
          {format_afrdfdt, minimum, 8, "25Sept04"},
-         {format_afrdfdt, fallback, 20, " 25Sept2004:10:20:30"},
-         {format_afrdfdwn, fallback, 12, "Saterdagaand"},
+         {format_afrdfdt, default_width, 20, " 25Sept2004:10:20:30"},
+         {format_afrdfdwn, default_width, 12, "Saterdagaand"},
      }},
     {"shorter words",
      {"Januarie Feb Maart April Mei Junie Julie Aug Sept Okt Nov Des",
@@ -130,7 +125,7 @@ const Fixture fixtures[] = {
      1,                    // AFRDFDE's maximum 12 leaves two-letter short months no layout
      {
          {format_afrdfde, minimum, 4, "26Ja"},
-         {format_afrdfde, fallback, 8, "26Ja2004"},
+         {format_afrdfde, default_width, 8, "26Ja2004"},
          {format_afrdfwdx, minimum, 2, "Ja"},
          {format_afrdfwdx, break_1, 2, "Ja"},
          {format_afrdfwdx, break_1 + 1, 8, "Januarie"},
@@ -143,13 +138,13 @@ const Fixture fixtures[] = {
          {format_afrdfwkx, break_1 + 3, 11, "M 26Ja 2004"},
          {format_afrdfwkx, break_1 + 4, 14, "Maan 26Ja 2004"},
          {format_afrdfwkx, break_1 + 5, 21, "Maan 26 Januarie 2004"},
-         {format_afrdfwkx, fallback, 21, "Maan 26 Januarie 2004"},
-         {format_afrdfmn, fallback, 8, "Januarie"},
+         {format_afrdfwkx, default_width, 21, "Maan 26 Januarie 2004"},
+         {format_afrdfmn, default_width, 8, "Januarie"},
          {format_afrdfmy, minimum, 4, "Ja04"},
-         {format_afrdfmy, fallback, 6, "Ja2004"},
+         {format_afrdfmy, default_width, 6, "Ja2004"},
          {format_afrdfdt, minimum, 6, "26Ja04"},
-         {format_afrdfdt, fallback, 18, " 26Ja2004:10:20:30"},
-         {format_afrdfdwn, fallback, 4, "Maan"},
+         {format_afrdfdt, default_width, 18, " 26Ja2004:10:20:30"},
+         {format_afrdfdwn, default_width, 4, "Maan"},
      }},
 };
 
@@ -173,8 +168,8 @@ TEST(Fit, GivesTheNumbersTheWordsCallForAndTheModuleShowsTheirLayoutsWhole) {
     std::vector<int> expected_lines;
     for (const auto& [number, message] : original.messages) {
       if (fitted.find(number)->text != message.text) expected_lines.push_back(message.line);
-      const bool record_of_11 = number >= test::record_message(afrikaans, 1) &&
-                                number <= test::record_message(afrikaans, format_afrdfdwn);
+      const bool record_of_11 = number >= record_message(afrikaans, 1) &&
+                                number <= record_message(afrikaans, format_afrdfdwn);
       if (!record_of_11) {
         EXPECT_EQ(fitted.find(number)->text, message.text) << number;
       }

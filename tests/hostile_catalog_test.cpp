@@ -1,7 +1,6 @@
-// The module against what a careless catalog, a failing host or a busy host
-// can do to it: words at and past every length limit, numbers past 16 bits,
-// routine indices outside the table, no language at all, allocators that fail
-// at every site, and several threads rendering in one task.
+// The module against what a careless catalog can do to it: words at and past
+// every length limit, numbers past 16 bits, routine indices outside the table,
+// no language at all.
 //
 // Every rendering goes through the routines the host obtained, with guard
 // bytes around the field; after every load, every word must lie inside the
@@ -9,33 +8,25 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "formats/layout_tables.h"
 #include "host/field_probe.h"
 #include "module/host_interface.h"
 #include "module/language_area.h"
+#include "tests/routine_checks.h"
 #include "tests/support/session.h"
 
 namespace kvzdt::test {
 namespace {
 
-constexpr double friday_5_march_2004 = 16135.0;  // weekday index 4
 constexpr double seconds_10_20_30 = 37230.0;
 
 std::string repeat(char byte, size_t count) {
   return std::string(count, byte);
-}
-
-// The shipped catalog with some of language 11's messages replaced.
-host::Catalog shipped_with(const std::vector<std::pair<int32_t, std::string>>& messages) {
-  host::Catalog catalog = shipped_catalog();
-  for (const auto& [number, text] : messages) catalog.set(number, text);
-  return catalog;
 }
 
 int32_t words_of(int32_t word) {
@@ -43,33 +34,6 @@ int32_t words_of(int32_t word) {
 }
 int32_t record_of(int32_t record) {
   return record_message(preferred_language, record);
-}
-
-// Every word_table entry is null or a word wholly inside word_buffer.
-void expect_words_inside_buffer(const language_area* area) {
-  ASSERT_NE(area, nullptr);
-  const uint8_t* begin = area->word_buffer;
-  const uint8_t* end = begin + word_buffer_size;
-  for (int32_t k = 0; k < word_table_size; ++k) {
-    const uint8_t* word = area->word_table[k];
-    if (!word) continue;
-    ASSERT_TRUE(word >= begin && word < end) << "word " << k << " points outside the buffer";
-    EXPECT_LE(word + 1 + word[0], end) << "word " << k << " runs past the buffer";
-  }
-}
-
-// Renders routine `index` of the area's table, checking the guard bytes and
-// output_length; the field is returned.
-host::RenderedField render_routine(Session& session, int32_t index, double value, int32_t width,
-                                   int32_t decimals = 0) {
-  const format_routine routine = session.routine_at(index);
-  EXPECT_NE(routine, nullptr);
-  if (!routine) return {};
-  host::RenderedField result = host::render_field(routine, value, width, decimals);
-  EXPECT_TRUE(result.guards_intact) << "routine " << index << " width " << width;
-  EXPECT_TRUE(result.value_intact) << "routine " << index << " width " << width;
-  EXPECT_EQ(result.output_length, width) << "routine " << index;
-  return result;
 }
 
 // Every routine, every month (and so every weekday), at widths around every
@@ -108,10 +72,10 @@ struct LongWordCase {
 };
 
 std::vector<LongWordCase> long_word_cases() {
-  const double day = friday_5_march_2004;
+  const double day = march_5_2004;
   const double datetime = day * 86400.0 + seconds_10_20_30;
   const std::string months_with_march =
-      "Januarie Februarie " + repeat('M', 255) +
+      "Januarie Februarie " + repeat('M', longest_word_length) +
       " April Mei Junie Julie Augustus September Oktober November Desember";
   const host::Catalog march_255 = shipped_with({{words_of(1), months_with_march}});
   // A run of 300 bytes is a word of 255: the words after it keep their places.
@@ -121,7 +85,7 @@ std::vector<LongWordCase> long_word_cases() {
   // AFRDFDT with short months longer than the 65 bytes its layouts were made
   // for: every rule still holds, in a composed text of up to 270 bytes.
   const std::string w100 = "M" + repeat('r', 99);
-  const std::string w255 = "M" + repeat('r', 254);
+  const std::string w255 = "M" + repeat('r', longest_word_length - 1);
   const host::Catalog short_100 =
       shipped_with({{words_of(2), "Jan Feb " + w100 + " Apr Mei Jun Jul Aug Sep Okt Nov Des"}});
   const host::Catalog short_255 =
@@ -131,12 +95,13 @@ std::vector<LongWordCase> long_word_cases() {
   const std::string date4_255 = "05" + w255 + "04";
   const std::string date6_255 = "05" + w255 + "2004";
   return {
-      {"month word of 255 bytes, whole", march_255, format_afrdfmn, day, 255, 0, repeat('M', 255)},
+      {"month word of 255 bytes, whole", march_255, format_afrdfmn, day, longest_word_length, 0,
+       repeat('M', longest_word_length)},
       {"month word of 255 bytes, right-aligned", march_255, format_afrdfmn, day, 260, 0,
-       "     " + repeat('M', 255)},
+       "     " + repeat('M', longest_word_length)},
       {"month word of 255 bytes, cut", march_255, format_afrdfmn, day, 3, 0, "MMM"},
       {"run of 300 bytes: a word of 255", march_300, format_afrdfmn, day, 256, 0,
-       " " + repeat('M', 255)},
+       " " + repeat('M', longest_word_length)},
       {"run of 300 bytes: the next word in its place", march_300, format_afrdfmn,
        day_of(2004, 4, 1), 5, 0, "April"},
       {"AFRDFDT, L 100, below L + 4: the left of DATE4", short_100, format_afrdfdt, datetime, 103,
@@ -183,7 +148,7 @@ TEST(HostileCatalog, LongWordsRenderWholeCutOrPlacedAndNothingPastTheField) {
 // placed as usual.
 TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   const std::string friday = repeat('V', 50);
-  const std::string march = repeat('M', 80);
+  const std::string march = repeat('M', work_area_size);
   Session session(shipped_with({
       {words_of(1), "Januarie Februarie " + march +
                         " April Mei Junie Julie Augustus September Oktober November Desember"},
@@ -198,14 +163,14 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   };
   const Case cases[] = {
       {format_afrdfwkx, 100, repeat(' ', 20) + wkx_layout_6},
-      {format_afrdfwkx, 80, wkx_layout_6},
+      {format_afrdfwkx, work_area_size, wkx_layout_6},
       {format_afrdfwkx, 60, wkx_layout_6.substr(0, 60)},
       {format_afrdfwdx, 90, repeat(' ', 10) + wdx_layout_4},
       {format_afrdfwdx, 17, wdx_layout_4.substr(0, 17)},
       {format_afrdfwdx, 10, repeat('M', 10)},  // layout 2: the full month alone, 80 bytes
   };
   for (const Case& c : cases) {
-    host::RenderedField result = render_routine(session, c.routine, friday_5_march_2004, c.width);
+    host::RenderedField result = render_routine(session, c.routine, march_5_2004, c.width);
     EXPECT_EQ(result.field, c.field) << "routine " << c.routine << " width " << c.width;
   }
   expect_every_routine_safe(session);
@@ -213,7 +178,7 @@ TEST(HostileCatalog, TextsOverTheWorkAreaStopAt80Bytes) {
   // A joining word that pushes the year across the 80th byte keeps the
   // digits that fall inside it.
   Session joined(shipped_with({{words_of(5), "! ! ! ! !" + repeat('j', 70) + "! !/"}}));
-  EXPECT_EQ(render_routine(joined, format_afrdfwdx, friday_5_march_2004, 80).field,
+  EXPECT_EQ(render_routine(joined, format_afrdfwdx, march_5_2004, work_area_size).field,
             "5" + repeat('j', 70) + "Maart 200");
 }
 
@@ -264,8 +229,8 @@ TEST(HostileCatalog, WordMessagesAtAndPastTheBufferRenderSafely) {
 // joining texts vanish and the separator, taken from an empty word, is a blank.
 TEST(HostileCatalog, AFifthMessageThatDoesNotFitLeavesEmptyJoiningWords) {
   Session session(shipped_with({{words_of(5), "!" + repeat('y', 480)}}));
-  EXPECT_EQ(render_routine(session, format_afrdfdd, friday_5_march_2004, 10).field, "05 03 2004");
-  EXPECT_EQ(render_routine(session, format_afrdfwkx, friday_5_march_2004, 27).field,
+  EXPECT_EQ(render_routine(session, format_afrdfdd, march_5_2004, 10).field, "05 03 2004");
+  EXPECT_EQ(render_routine(session, format_afrdfwkx, march_5_2004, 27).field,
             repeat(' ', 11) + "Vrydag5Maart2004");
 }
 
@@ -287,7 +252,7 @@ TEST(HostileCatalog, WrappedBreakNumbersChooseLayoutsBySignedComparison) {
       {9, "5 Mrt 200"}, {13, "   5 Mrt 2004"}, {14, "  5 Maart 2004"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(render_routine(session, format_afrdfwdx, friday_5_march_2004, c.width).field, c.field)
+    EXPECT_EQ(render_routine(session, format_afrdfwdx, march_5_2004, c.width).field, c.field)
         << "width " << c.width;
 }
 
@@ -295,7 +260,7 @@ TEST(HostileCatalog, WrappedBreakNumbersChooseLayoutsBySignedComparison) {
 // each format its own routine; AFRDFDT never renders its date part through
 // itself, so a record 1 that names routine 7 or 12 makes routine 1 do it.
 TEST(HostileCatalog, RoutineIndicesOutsideTheTableGiveEachFormatItsOwnRoutine) {
-  const double datetime = friday_5_march_2004 * 86400.0 + seconds_10_20_30;
+  const double datetime = march_5_2004 * 86400.0 + seconds_10_20_30;
   const int32_t widths[] = {7, 9, 19, 22, 40};
   std::vector<std::string> shipped_fields;
   {
@@ -339,7 +304,7 @@ TEST(HostileCatalog, NoLoadableLanguageRendersFromEmptyWords) {
   for (int32_t format = 0; format < format_count; ++format)
     EXPECT_EQ(session.routine_of(format), session.routine_at(0)) << "format " << format;
 
-  const double datetime = friday_5_march_2004 * 86400.0 + seconds_10_20_30;
+  const double datetime = march_5_2004 * 86400.0 + seconds_10_20_30;
   struct Case {
     int32_t routine;
     double value;
@@ -347,12 +312,12 @@ TEST(HostileCatalog, NoLoadableLanguageRendersFromEmptyWords) {
     const char* field;
   };
   const Case cases[] = {
-      {format_afrdfwdx, friday_5_march_2004, 10, "     52004"},
-      {format_afrdfwkx, friday_5_march_2004, 6, " 52004"},
-      {format_afrdfwkx, friday_5_march_2004, 3, "520"},
+      {format_afrdfwdx, march_5_2004, 10, "     52004"},
+      {format_afrdfwkx, march_5_2004, 6, " 52004"},
+      {format_afrdfwkx, march_5_2004, 3, "520"},
       {format_afrdfdt, datetime, 4, "0503"},
       {format_afrdfdt, datetime, 19, "    050304:10:20:30"},
-      {format_afrdfdwn, friday_5_march_2004, 3, "   "},
+      {format_afrdfdwn, march_5_2004, 3, "   "},
   };
   for (const Case& c : cases) {
     host::RenderedField result = render_routine(session, c.routine, c.value, c.width);
@@ -360,171 +325,6 @@ TEST(HostileCatalog, NoLoadableLanguageRendersFromEmptyWords) {
     EXPECT_EQ(result.field, c.field) << "routine " << c.routine << " width " << c.width;
   }
   expect_every_routine_safe(session);
-}
-
-// --- Failing allocators ------------------------------------------------------------------
-
-enum class Site { request, routine };
-
-struct AllocationCase {
-  const char* name;
-  Site site;
-  int32_t request_or_routine;
-  bool task_allocator;  // else the result allocator
-  int fail_from;        // 0: the anchor (or the list), 1: the area
-  int32_t detail;
-};
-
-std::vector<AllocationCase> allocation_cases() {
-  std::vector<AllocationCase> cases = {
-      {"request 1, anchor", Site::request, 1, true, 0, fatal_detail_task_allocator},
-      {"request 1, area", Site::request, 1, true, 1, fatal_detail_task_allocator},
-      {"request 2, anchor", Site::request, 2, true, 0, fatal_detail_task_allocator},
-      {"request 2, area", Site::request, 2, true, 1, fatal_detail_task_allocator},
-      {"request 0, area", Site::request, 0, true, 1, fatal_detail_task_allocator},
-      {"request 1, descriptor list", Site::request, 1, false, 0, fatal_detail_result_allocator},
-      {"request 2, routine list", Site::request, 2, false, 0, fatal_detail_result_allocator},
-  };
-  for (int32_t r = 0; r < routine_count; ++r) {
-    cases.push_back({"routine, anchor", Site::routine, r, true, 0, fatal_detail_task_allocator});
-    cases.push_back({"routine, area", Site::routine, r, true, 1, fatal_detail_task_allocator});
-  }
-  return cases;
-}
-
-// Every allocation site with its allocator failing, under a host whose
-// report_fatal comes back: the one report carries the site's numbers, nothing
-// more is asked of any allocator, nothing is stored in the task's blocks past
-// what was obtained, no list is answered and no field is written. Once the
-// allocator gives again, the same call completes.
-TEST(HostileCatalog, EveryAllocationSiteReportsFatalAndWritesNothingElse) {
-  for (const AllocationCase& c : allocation_cases()) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.request_or_routine));
-    Session session;  // routines from the main task; the failing calls run in a new task
-    host::ReferenceHost& host = session.host();
-    const format_routine routine = session.routine_at(c.request_or_routine % routine_count);
-    task_block* task = host.new_task();
-    host.set_current_task(task);
-    host.on_fatal([](int32_t, int32_t) {});
-    if (!c.task_allocator) session.module().dispatch(3);  // the area exists; the list fails
-    host::HostAllocator& failing =
-        c.task_allocator ? host.task_allocator() : host.result_allocator();
-    host.task_allocator().reset_counts();
-    host.result_allocator().reset_counts();
-    failing.fail_from(c.fail_from);
-
-    const double value = c.request_or_routine == format_afrdfdt
-                             ? friday_5_march_2004 * 86400.0 + seconds_10_20_30
-                             : friday_5_march_2004;
-    host::RenderedField field;
-    if (c.site == Site::request) {
-      EXPECT_EQ(session.module().dispatch(c.request_or_routine), nullptr);
-    } else {
-      field = host::render_field(routine, value, 12);
-      EXPECT_EQ(field.field, repeat('~', 12)) << "the field was written";
-      EXPECT_TRUE(field.guards_intact);
-      EXPECT_TRUE(field.value_intact);
-    }
-    ASSERT_EQ(host.fatal_reports().size(), 1u);
-    EXPECT_EQ(host.fatal_reports()[0].code, fatal_allocation);
-    EXPECT_EQ(host.fatal_reports()[0].detail, c.detail);
-    EXPECT_EQ(failing.calls(), c.fail_from + 1) << "asked again after the failure";
-    if (c.task_allocator) {
-      EXPECT_EQ(host.result_allocator().calls(), 0);
-      language_anchor* anchor = host.anchor_of(task);
-      EXPECT_EQ(anchor != nullptr, c.fail_from == 1);
-      if (anchor) {
-        for (int32_t slot = 0; slot < 22; ++slot) EXPECT_EQ(anchor->slots[slot], nullptr);
-      }
-    }
-
-    failing.fail_from(-1);
-    if (c.site == Site::request) {
-      EXPECT_NE(session.module().dispatch(c.request_or_routine == 0 ? 1 : c.request_or_routine),
-                nullptr);
-    } else {
-      field = host::render_field(routine, value, 12);
-      host.set_current_task(host.main_task());
-      EXPECT_EQ(field.field, host::render_field(routine, value, 12).field);
-    }
-    EXPECT_EQ(host.fatal_reports().size(), 1u);
-  }
-}
-
-// --- Threads -----------------------------------------------------------------------------
-
-struct RenderJob {
-  int32_t routine;
-  double value;
-  int32_t width;
-  int32_t decimals;
-};
-
-// Every routine on every path: words, the time, missing values, the day range
-// and the conversion failure (whose path swaps the caller's value around the
-// host's call).
-std::vector<RenderJob> thread_jobs() {
-  std::vector<RenderJob> jobs;
-  const double failing_day = day_of(1999, 12, 31);
-  for (int32_t r = 0; r < routine_count; ++r) {
-    const double scale = r == format_afrdfdt ? 86400.0 : 1.0;
-    const double values[] = {day_of(2004, 9, 23) * scale + (scale > 1 ? 86399.6 : 0),
-                             day_of(1582, 10, 15) * scale,
-                             day_of(20000, 1, 1) * scale,
-                             friday_5_march_2004 * scale + (scale > 1 ? 5.996 : 0),
-                             std::nan(""),
-                             -138054.5 * scale,
-                             failing_day * scale};
-    for (double value : values) {
-      for (int32_t width = 0; width <= 40; width += 3) jobs.push_back({r, value, width, width % 5});
-    }
-  }
-  return jobs;
-}
-
-std::vector<host::RenderedField> render_jobs(const std::vector<format_routine>& routines,
-                                             const std::vector<RenderJob>& jobs, size_t first) {
-  std::vector<host::RenderedField> fields(jobs.size());
-  for (size_t n = 0; n < jobs.size(); ++n) {
-    const size_t i = (first + n) % jobs.size();  // each thread starts elsewhere
-    const RenderJob& job = jobs[i];
-    fields[i] = host::render_field(routines[job.routine], job.value, job.width, job.decimals);
-  }
-  return fields;
-}
-
-bool same(const host::RenderedField& a, const host::RenderedField& b) {
-  return a.field == b.field && a.status == b.status && a.output_length == b.output_length &&
-         a.guards_intact && b.guards_intact && a.value_intact && b.value_intact;
-}
-
-// Several threads rendering in one task at once give the same bytes as one
-// thread alone: the routines write only their own fields.
-TEST(HostileCatalog, ThreadsRenderingInOneTaskGiveTheBytesOfOneThread) {
-  Session session;
-  session.host().fail_conversion_for(day_of(1999, 12, 31));
-  std::vector<format_routine> routines;
-  for (int32_t r = 0; r < routine_count; ++r) routines.push_back(session.routine_at(r));
-  const std::vector<RenderJob> jobs = thread_jobs();
-  const std::vector<host::RenderedField> alone = render_jobs(routines, jobs, 0);
-  for (const host::RenderedField& field : alone) ASSERT_TRUE(field.guards_intact);
-
-  constexpr int thread_count = 8;
-  constexpr int rounds = 20;
-  std::vector<int> differences(thread_count, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < thread_count; ++t) {
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < rounds; ++round) {
-        const std::vector<host::RenderedField> fields =
-            render_jobs(routines, jobs, static_cast<size_t>(t * 97 + round * 13));
-        for (size_t i = 0; i < jobs.size(); ++i)
-          differences[t] += same(fields[i], alone[i]) ? 0 : 1;
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < thread_count; ++t) EXPECT_EQ(differences[t], 0) << "thread " << t;
 }
 
 }  // namespace

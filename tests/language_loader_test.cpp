@@ -1,12 +1,12 @@
 // The language area as the loaded module fills it from the catalog: which
-// language it loads, the width record numbers, the words, and what a failed
-// or oversized load leaves. Requests go through module_dispatch; the area is
-// read through the host's task blocks.
+// language it loads, the width record numbers and what a failed load leaves
+// (the word messages: language_words_test.cpp). Requests go through
+// module_dispatch; the area is read through the host's task blocks.
+#include "tests/support/language_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +14,8 @@
 #include "module/language_area.h"
 #include "tests/support/session.h"
 
-namespace kvzdt {
+namespace kvzdt::test {
 namespace {
-
-using test::record_message;
-using test::word_message;
 
 const std::vector<std::string> kAfrikaansWords = {
     "Januarie", "Februarie", "Maart",    "April",     "Mei",      "Junie",    "Julie",
@@ -28,63 +25,6 @@ const std::vector<std::string> kAfrikaansWords = {
     "Maandag",  "Dinsdag",   "Woensdag", "Donderdag", "Vrydag",   "Saterdag", "Sondag",  //
     "Ma",       "Di",        "Wo",       "Do",        "Vr",       "Sa",       "So",      //
     " ",        " ",         " ",        " ",         " ",        " ",        "/"};
-
-// Word k of the area, "<null>" for a null entry.
-std::string word(const language_area* area, int k) {
-  const uint8_t* entry = area->word_table[k];
-  if (entry == nullptr) return "<null>";
-  return std::string(reinterpret_cast<const char*>(entry + 1), entry[0]);
-}
-
-std::vector<int16_t> record(const language_area* area, int i) {
-  const int16_t* n = area->width_records[i].number;
-  return std::vector<int16_t>(n, n + 8);
-}
-
-std::vector<uint8_t> snapshot(const language_area* area) {
-  const auto* p = reinterpret_cast<const uint8_t*>(area);
-  return std::vector<uint8_t>(p, p + sizeof(language_area));
-}
-
-// Every word the table names lies, length byte and text, inside word_buffer,
-// and the entries past the 45 words are null.
-void expect_words_inside_buffer(const language_area* area) {
-  const uint8_t* begin = area->word_buffer;
-  const uint8_t* end = begin + word_buffer_size;
-  for (int k = 0; k < word_table_size; ++k) {
-    const uint8_t* entry = area->word_table[k];
-    if (k >= word_count) {
-      EXPECT_EQ(entry, nullptr) << "entry " << k;
-      continue;
-    }
-    if (entry == nullptr) continue;
-    EXPECT_TRUE(entry >= begin && entry < end) << "entry " << k;
-    if (entry >= begin && entry < end) {
-      EXPECT_LE(entry + 1 + entry[0], end) << "entry " << k;
-    }
-  }
-}
-
-class LanguageLoader : public ::testing::Test {
- protected:
-  void start(host::Catalog catalog) {
-    session_ = std::make_unique<test::Session>(std::move(catalog), false);
-  }
-  host::ReferenceHost& host() { return session_->host(); }
-  // A request that only prepares the area; returns the main task's area.
-  const language_area* request() {
-    EXPECT_EQ(session_->module().dispatch(3), nullptr);
-    return session_->area();
-  }
-  int fetches() const { return session_->host().service_calls(service_get_message_text); }
-  void TearDown() override {
-    if (session_) {
-      EXPECT_EQ(host().flag_violations(), 0);
-    }
-  }
-
-  std::unique_ptr<test::Session> session_;
-};
 
 TEST_F(LanguageLoader, ShippedCatalogFillsTheAreaWithLanguage11) {
   start(test::shipped_catalog());
@@ -285,147 +225,5 @@ TEST_F(LanguageLoader, AbsentDoubleWidthBlockMeansNotSet) {
   EXPECT_EQ(record(request(), 1), (std::vector<int16_t>{1, 5, 0, 12, 0, 9, 0, 0}));
 }
 
-// --- Words --------------------------------------------------------------------
-
-struct WordCase {
-  const char* name;
-  int message;  // word message 1 to 5 of language 11
-  std::string text;
-  std::vector<std::pair<int, std::string>> words;  // word index, expected word
-};
-
-TEST_F(LanguageLoader, WordMessagesMakeTheWordTable) {
-  const WordCase cases[] = {
-      {"marked words keep their blanks; '!!' is an empty word",
-       5,
-       "!, !ab!",
-       {{37, "So"}, {38, ", "}, {39, "ab"}, {40, ""}, {41, ""}, {44, ""}}},
-      {"blanks inside a marked word stay", 5, "!a b!!c", {{38, "a b"}, {39, ""}, {40, "c"}}},
-      {"a trailing blank adds an empty word and shifts the rest",
-       1,
-       "Januarie Februarie Maart April Mei Junie Julie Augustus September Oktober November "
-       "Desember ",
-       {{11, "Desember"},
-        {12, ""},
-        {13, "Jan"},
-        {24, "Des"},
-        {25, "Maandag"},
-        {38, "So"},
-        {39, " "},
-        {44, " "}}},
-      {"two blanks make an empty word",
-       4,
-       "Ma  Di Wo Do Vr Sa So",
-       {{31, "Ma"}, {32, ""}, {33, "Di"}, {38, "So"}}},
-      {"an empty word message still starts a word",
-       2,
-       "",
-       {{11, "Desember"}, {12, ""}, {13, "Maandag"}}},
-      {"a message that would leave no room for the next zero byte is not copied",
-       1,
-       std::string(499, 'x'),
-       {{0, "Jan"}, {11, "Des"}, {12, "Maandag"}}},
-      {"a word of more than 255 bytes: length 255, the next word after the whole run",
-       1,
-       std::string(300, 'x') + " Feb",
-       {{0, std::string(255, 'x')}, {1, "Feb"}, {2, "Jan"}}},
-  };
-  for (const WordCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    host::Catalog catalog = test::shipped_catalog();
-    catalog.set(word_message(11, c.message), c.text);
-    start(catalog);
-    const language_area* area = request();
-    ASSERT_EQ(area->loaded_language, 11);
-    for (const auto& [k, expected] : c.words) EXPECT_EQ(word(area, k), expected) << "word " << k;
-    expect_words_inside_buffer(area);
-  }
-}
-
-TEST_F(LanguageLoader, WordMessagesThatDoNotFitAreNotCopied) {
-  // Message one takes 491 of the 500 bytes; message two would not leave room
-  // for the next zero byte and is skipped; three, four and five still fit, and
-  // the text then reaches the end of the buffer with words still to come.
-  host::Catalog catalog = test::shipped_catalog();
-  catalog.set(word_message(11, 1), std::string(490, 'x'));
-  catalog.set(word_message(11, 2), "Jan Feb Mrt Apr Mei");
-  catalog.set(word_message(11, 3), "Ma");
-  catalog.set(word_message(11, 4), "Di");
-  catalog.set(word_message(11, 5), "!/");
-  start(catalog);
-  const language_area* area = request();
-  ASSERT_EQ(area->loaded_language, 11);
-  EXPECT_EQ(word(area, 0), std::string(255, 'x'));
-  EXPECT_EQ(word(area, 1), "Ma");
-  EXPECT_EQ(word(area, 2), "Di");
-  EXPECT_EQ(word(area, 3), "/");
-  EXPECT_EQ(word(area, 4), "");
-  for (int k = 5; k < word_count; ++k) EXPECT_EQ(area->word_table[k], nullptr) << "word " << k;
-  EXPECT_EQ(area->word_table[0], area->word_buffer);  // nothing written past the buffer
-  EXPECT_EQ(record(area, 0), (std::vector<int16_t>{0, 2, 0, 10, 0, 10, 0, 0}));
-  expect_words_inside_buffer(area);
-
-  // A fifth message that would not fit is not copied either.
-  catalog = test::shipped_catalog();
-  for (int m = 1; m <= 4; ++m) catalog.set(word_message(11, m), "");
-  catalog.set(word_message(11, 5), "!" + std::string(495, 'y'));
-  start(catalog);
-  area = request();
-  ASSERT_EQ(area->loaded_language, 11);
-  for (int k = 0; k < word_count; ++k) EXPECT_EQ(word(area, k), "") << "word " << k;
-  expect_words_inside_buffer(area);
-}
-
-TEST_F(LanguageLoader, FewerWordsThanAnEarlierLanguageLeaveEmptyWords) {
-  // Language 0 fills all 45 words; language 11 supplies only the months. The
-  // words past them are empty, not what language 0 left in the buffer.
-  host::Catalog catalog = test::shipped_catalog();
-  for (int m = 2; m <= 4; ++m) catalog.set(word_message(11, m), "");
-  catalog.set(word_message(11, 5), "");
-  start(catalog);
-  host().set_highest_language(10);
-  const language_area* area = request();
-  ASSERT_EQ(word(area, 30), "Sunday");
-  host().set_highest_language(11);
-  request();
-  ASSERT_EQ(area->loaded_language, 11);
-  EXPECT_EQ(word(area, 11), "Desember");
-  for (int k = 12; k < word_count; ++k) EXPECT_EQ(word(area, k), "") << "word " << k;
-}
-
-struct FetchResultCase {
-  const char* name;
-  int32_t erased;  // message of language 11
-  int32_t result;  // what the host answers for it
-  int16_t loaded;  // the language the area ends with
-};
-
-TEST_F(LanguageLoader, TheFetchResultOfAMissingMessage) {
-  // A negative result fails the load wherever it comes; a positive one fails
-  // records and message five, while word messages one to four take it as
-  // success (an empty text).
-  const FetchResultCase cases[] = {
-      {"record", record_message(11, 5), 1, 0},
-      {"word message two", word_message(11, 2), 1, 11},
-      {"word message five", word_message(11, 5), 1, 0},
-      {"record", record_message(11, 5), -1, 0},
-      {"word message one", word_message(11, 1), -1, 0},
-      {"word message four", word_message(11, 4), -1, 0},
-  };
-  for (const FetchResultCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(c.result));
-    host::Catalog catalog = test::shipped_catalog();
-    catalog.erase(c.erased);
-    start(catalog);
-    host().set_missing_message_result(c.result);
-    const language_area* area = request();
-    EXPECT_EQ(area->loaded_language, c.loaded);
-    if (c.loaded == 0) {
-      EXPECT_EQ(word(area, 0), "January");
-    }
-    expect_words_inside_buffer(area);
-  }
-}
-
 }  // namespace
-}  // namespace kvzdt
+}  // namespace kvzdt::test

@@ -75,19 +75,20 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
     bool per_month;
   };
   const RoutineCase cases[] = {
-      {0, september_23_2004, 0, false},  // widths 2 to 10, the field untouched elsewhere
-      {1, september_23_2004, 0, true},
-      {2, september_23_2004, 0, false},
-      {3, september_23_2004, 0, false},
-      {4, september_23_2004, 0, false},
-      {5, september_23_2004, 0, false},
-      {6, september_23_2004, 0, true},
-      {8, september_23_2004, 0, false},
-      {9, december_23_2004, 0, false},
-      {7, september_23_2004_at_10_20_30, 0, true},
-      {7, september_23_2004_at_10_20_30, 3, true},
-      {7, september_23_2004_at_10_20_30, 20, true},
-      {7, september_23_2004_at_10_20_30, 70, true},  // the 80-byte cap
+      {routine_numeric_date, september_23_2004, 0,
+       false},  // widths 2 to 10, the field untouched elsewhere
+      {routine_day_month_year, september_23_2004, 0, true},
+      {routine_weekday_number, september_23_2004, 0, false},
+      {routine_month_name_date, september_23_2004, 0, false},
+      {routine_weekday_date, september_23_2004, 0, false},
+      {routine_month_word, september_23_2004, 0, false},
+      {routine_month_year, september_23_2004, 0, true},
+      {routine_weekday_word, september_23_2004, 0, false},
+      {routine_dotted_date, december_23_2004, 0, false},
+      {routine_datetime, september_23_2004_at_10_20_30, 0, true},
+      {routine_datetime, september_23_2004_at_10_20_30, 3, true},
+      {routine_datetime, september_23_2004_at_10_20_30, 20, true},
+      {routine_datetime, september_23_2004_at_10_20_30, 70, true},  // the 80-byte cap
   };
   for (const RoutineCase& c : cases) {
     for (int32_t w = 1; w <= 90; ++w) {

@@ -30,7 +30,7 @@ void expect_fields(Session& session, int32_t routine, const WordCase* cases, siz
 }
 
 TEST(Afrdfmn, TheMonthWordIsRightAlignedAndCutOnTheRight) {
-  const std::string long_word(255, 'L');
+  const std::string long_word(longest_word_length, 'L');
   // March gets an empty word, April one of 255.
   Session session(shipped_with(
       {{word_message(preferred_language, 1), "Januarie Februarie  " + long_word +
@@ -43,7 +43,7 @@ TEST(Afrdfmn, TheMonthWordIsRightAlignedAndCutOnTheRight) {
       {day_of(2004, 1, 5), 1, "J"},
       {day_of(2004, 12, 31), 9, " Desember"},
       {march_5_2004, 6, "      "},  // the empty word: blanks only
-      {day_of(2004, 4, 5), 255, long_word},
+      {day_of(2004, 4, 5), longest_word_length, long_word},
       {day_of(2004, 4, 5), 256, " " + long_word},
       {day_of(2004, 4, 5), 30, long_word.substr(0, 30)},
   };
@@ -74,7 +74,7 @@ TEST(Afrdfmy, TheRoomBesideTheWordChoosesTheYearDigits) {
 }
 
 TEST(Afrdfmy, WordsOfOtherLengthsShiftTheYear) {
-  const std::string long_word(255, 'L');
+  const std::string long_word(longest_word_length, 'L');
   // March gets an empty word, April four letters, May a word of 255.
   Session session(with_short_months("Jan Feb  Apri " + long_word + " Jun Jul Aug Sep Okt Nov Des"));
   const WordCase cases[] = {

@@ -1,4 +1,4 @@
-// The protocol every routine follows, through the seven routines of the day
+// The protocol every routine follows, through the nine routines of the day
 // count formats: the day range, missing values, the calendar failure path,
 // widths with no room, the task's language area and absent words.
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ const RoutineCase routine_cases[] = {
     {"Afrdfdd", 0, true, 10, "08/01/1582", "26/12/****"},
     {"Afrdfde", 1, true, 9, "08Jan1582", "26Des****"},
     {"Afrdfdn", 2, false, 1, "5", "2"},
+    {"Afrdfwdx", 3, true, 17, "  8 Januarie 1582", " 26 Desember ****"},
+    {"Afrdfwkx", 4, true, 27, "     Vrydag 8 Januarie 1582", "   Dinsdag 26 Desember ****"},
     {"Afrdfmn", 5, true, 9, " Januarie", " Desember"},
     {"Afrdfmy", 6, true, 7, "Jan1582", "Des****"},
     {"Afrdfdwn", 8, false, 9, "   Vrydag", "  Dinsdag"},
@@ -97,15 +99,12 @@ TEST_P(ProtocolTest, AFailedConversionShowsTheStandardMissingValueAndKeepsTheVal
   const RoutineCase& c = GetParam();
   std::string before = routine_text(session_, c.index, march_5_2004, c.width);
   session_.host().fail_conversion_for(march_5_2004);
-  std::string standard_missing =
-      host_missing_rendering(session_, session_.host().standard_missing_value(), c.width);
   // A fraction shows that the caller's exact bytes come back, not the day number.
   for (double value : {march_5_2004, march_5_2004 + 0.25}) {
+    SCOPED_TRACE(value);
     host::RenderedField result = render_routine(session_, c.index, value, c.width);
-    EXPECT_TRUE(result.value_intact) << value;
     if (c.converts) {
-      EXPECT_EQ(result.status, status_conversion_failed) << value;
-      EXPECT_EQ(result.field, standard_missing) << value;
+      expect_conversion_failure(session_, result, c.width);
     } else {
       // The weekday routines make no conversion, so it cannot fail for them.
       EXPECT_EQ(result.status, status_ok) << value;

@@ -19,8 +19,6 @@
 namespace kvzdt {
 namespace {
 
-using test::record_message;
-
 const char* const kNameFields[9] = {"AFRDFDD ",  "AFRDFDE ",  "AFRDFDN ",  "AFRDFWDX", "AFRDFWKX",
                                     "AFRDFMN\0", "AFRDFMY\0", "AFRDFDT\0", "AFRDFDWN"};
 

@@ -22,16 +22,24 @@ inline constexpr double march_5_2004 = 16135.0;  // a Friday; short month "Mrt"
 
 // Routine `index` of the table request 2 left in the area (routine 9 has no
 // format of its own), called with guard bytes; the field must stay inside its
-// bytes and output_length must be the width, whatever the path.
+// bytes, the value must be put back and output_length must be the width,
+// whatever the path.
 inline host::RenderedField render_routine(Session& session, int32_t index, double value,
-                                          int32_t width, const host::ProbeOptions& options = {}) {
+                                          int32_t width, int32_t decimals,
+                                          const host::ProbeOptions& options = {}) {
   format_routine routine = session.routine_at(index);
   EXPECT_NE(routine, nullptr) << "no routine " << index;
   if (!routine) return {};
-  host::RenderedField result = host::render_field(routine, value, width, 0, options);
-  EXPECT_TRUE(result.guards_intact) << "routine " << index << " wrote outside its field";
+  host::RenderedField result = host::render_field(routine, value, width, decimals, options);
+  EXPECT_TRUE(result.guards_intact)
+      << "routine " << index << " width " << width << " wrote outside its field";
+  EXPECT_TRUE(result.value_intact) << "routine " << index << " width " << width;
   EXPECT_EQ(result.output_length, width) << "routine " << index;
   return result;
+}
+inline host::RenderedField render_routine(Session& session, int32_t index, double value,
+                                          int32_t width, const host::ProbeOptions& options = {}) {
+  return render_routine(session, index, value, width, 0, options);
 }
 
 // A day count at a width and the field it must give with status 0.
@@ -62,6 +70,16 @@ inline std::string host_missing_rendering(Session& session, double value, int32_
       context->service_families[family_system][service_render_missing.slot]);
   context->family_use_flags[family_system] = 1;
   return host::render_field(render_missing, value, width).field;
+}
+
+// The protocol's exit for a failed calendar conversion: its status, the host's
+// rendering of the standard missing value, and the caller's value put back.
+inline void expect_conversion_failure(Session& session, const host::RenderedField& result,
+                                      int32_t width) {
+  EXPECT_EQ(result.status, status_conversion_failed);
+  EXPECT_EQ(result.field,
+            host_missing_rendering(session, session.host().standard_missing_value(), width));
+  EXPECT_TRUE(result.value_intact);
 }
 
 inline double double_from_bits(uint64_t bits) {

@@ -46,14 +46,6 @@ host::Catalog catalog_from_text(const std::string& text) {
   return catalog;
 }
 
-int32_t record_message(int32_t language, int32_t record) {
-  return messages_per_language * language + first_record_message + record;
-}
-
-int32_t word_message(int32_t language, int32_t word) {
-  return messages_per_language * language + first_word_message + word - 1;
-}
-
 Session::Session(host::Catalog catalog, bool request_routines)
     : host_(std::make_unique<host::ReferenceHost>(std::move(catalog))) {
   module().bind(*host_);
@@ -91,6 +83,22 @@ std::string Session::text(int32_t format, double value, int32_t width, int32_t d
 const language_area* Session::area() {
   language_anchor* anchor = host_->anchor_of(host_->main_task());
   return anchor ? anchor->slots[anchor_slot] : nullptr;
+}
+
+void expect_words_inside_buffer(const language_area* area) {
+  ASSERT_NE(area, nullptr);
+  const uint8_t* begin = area->word_buffer;
+  const uint8_t* end = begin + word_buffer_size;
+  for (int k = 0; k < word_table_size; ++k) {
+    const uint8_t* entry = area->word_table[k];
+    if (k >= word_count) {
+      EXPECT_EQ(entry, nullptr) << "entry " << k;
+      continue;
+    }
+    if (entry == nullptr) continue;
+    ASSERT_TRUE(entry >= begin && entry < end) << "entry " << k << " points outside the buffer";
+    EXPECT_LE(entry + 1 + entry[0], end) << "entry " << k << " runs past the buffer";
+  }
 }
 
 double day_of(int32_t year, int32_t month, int32_t day) {

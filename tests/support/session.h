@@ -11,6 +11,7 @@
 #include "host/field_probe.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
+#include "module/language_area.h"
 #include "module/records.h"
 
 namespace kvzdt::test {
@@ -20,11 +21,6 @@ const host::Catalog& shipped_catalog();
 
 // A catalog file's text parsed, failing the test on a parse error.
 host::Catalog catalog_from_text(const std::string& text);
-
-// Message number of width record `record` (0 to 11) or word message `word` (1 to 5)
-// of language L.
-int32_t record_message(int32_t language, int32_t record);
-int32_t word_message(int32_t language, int32_t word);
 
 class Session {
  public:
@@ -53,6 +49,10 @@ class Session {
   std::unique_ptr<host::ReferenceHost> host_;
   const routine_list* routines_ = nullptr;
 };
+
+// Every word the area's table names lies, length byte and text, inside
+// word_buffer, and the entries past the 45 words are null.
+void expect_words_inside_buffer(const language_area* area);
 
 // Day count of a proleptic Gregorian date (day 0 = 1 January 1960).
 double day_of(int32_t year, int32_t month, int32_t day);

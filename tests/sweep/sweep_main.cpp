@@ -19,14 +19,16 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/catalog_file.h"
+#include "host/field_probe.h"
+#include "host/file_text.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "module/language_area.h"
@@ -38,9 +40,6 @@ constexpr int32_t first_day = static_cast<int32_t>(lowest_day);
 constexpr int32_t last_day = static_cast<int32_t>(highest_day);
 constexpr int32_t widest = 100;
 constexpr int32_t day_stride = 997;  // prime, so the days walk through every weekday and month
-constexpr int32_t guard = 16;
-constexpr uint8_t guard_byte = 0xa5;
-constexpr char fill_byte = '~';
 constexpr double seconds_per_day = 86400.0;
 
 // FNV-1a, 64 bits.
@@ -69,70 +68,61 @@ class Digest {
   std::exit(1);
 }
 
-// One field between guard bytes, reused for every call.
+// One field probe, reused for every call.
 class Field {
  public:
-  Field() : buffer_(guard + widest + 256 + guard, guard_byte) {}
+  Field() : storage_(host::field_probe_storage(widest)), probe_(storage_.data(), storage_.size()) {}
 
   // Renders and checks one call; folds the field and the status into digest.
   void render(format_routine routine, int32_t routine_index, double value, int32_t width,
               int32_t decimals, Digest& digest) {
-    routine_index_ = routine_index;
-    char* field = reinterpret_cast<char*>(buffer_.data()) + guard;
-    std::memset(field, fill_byte, static_cast<size_t>(width));
-    // An earlier, wider call may have written where this call's guard lies.
-    std::memset(field + width, guard_byte, guard);
-    double held = value;
-    format_call call{};
-    call.width = width;
-    call.decimals = decimals;
-    call.value = &held;
-    call.output = field;
-    call.output_room = width;
-    call.output_length = -1;
-    const int32_t status = routine(&call);
-
+    const host::CallOutcome outcome = probe_.call(routine, value, width, decimals);
     const double day = routine_index == format_afrdfdt ? floor_day(value) : value;
     const int32_t expected =
         (day >= lowest_day && day <= highest_day) ? status_ok : status_out_of_range;
-    if (call.output_length != width) report("output_length differs from the width", call);
-    if (std::memcmp(&held, &value, sizeof value) != 0) report("the value changed", call);
-    if (status != expected) report("unexpected status", call, status);
-    if (!guards_intact(width)) report("a byte outside the field changed", call, status);
-    digest.add(field, static_cast<size_t>(width));
-    digest.add_word(static_cast<uint32_t>(status));
+    const Call call{routine_index, value, width, decimals, outcome};
+    if (outcome.output_length != width) report("output_length differs from the width", call);
+    if (!outcome.value_intact) report("the value changed", call);
+    if (outcome.status != expected) report("unexpected status", call);
+    if (!outcome.guards_intact) report("a byte outside the field changed", call);
+    const std::string_view field = probe_.field();
+    digest.add(field.data(), field.size());
+    digest.add_word(static_cast<uint32_t>(outcome.status));
     ++calls_;
   }
 
   uint64_t calls() const { return calls_; }
 
  private:
+  struct Call {
+    int32_t routine_index;
+    double value;
+    int32_t width;
+    int32_t decimals;
+    host::CallOutcome outcome;
+  };
+
   static double floor_day(double seconds) {
     double day = static_cast<double>(static_cast<int64_t>(seconds / seconds_per_day));
     if (day * seconds_per_day > seconds) day -= 1;
     return day;
   }
 
-  bool guards_intact(int32_t width) const {
-    for (int32_t i = 0; i < guard; ++i) {
-      if (buffer_[i] != guard_byte || buffer_[guard + width + i] != guard_byte) return false;
-    }
-    return true;
-  }
-
-  [[noreturn]] void report(const char* what, const format_call& call, int32_t status = 0) {
+  [[noreturn]] static void report(const char* what, const Call& call) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "%s: routine %d, value %.17g, width %d, decimals %d, status 0x%08x, "
                   "output_length %d",
-                  what, routine_index_, *call.value, call.width, call.decimals,
-                  static_cast<unsigned>(status), call.output_length);
+                  what, call.routine_index, call.value, call.width, call.decimals,
+                  static_cast<unsigned>(call.outcome.status), call.outcome.output_length);
     fail(text);
   }
 
-  std::vector<uint8_t> buffer_;
+  // On the heap and no larger than the widest field needs: a write past the
+  // guards leaves it, where the sanitizer build sees it.
+  std::vector<char> storage_;
+  host::FieldProbe probe_;
   uint64_t calls_ = 0;
-  int32_t routine_index_ = 0;
 };
 
 // The datetime of day `day` for AFRDFDT: a time of day and a number of
@@ -203,11 +193,13 @@ std::string hex(uint64_t value) {
 }
 
 std::map<std::string, std::string> read_golden(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) fail("cannot read the golden digests " + path);
+  std::string text, reason;
+  if (!host::read_file_text(path, &text, &reason))
+    fail("cannot read the golden digests " + path + ": " + reason);
   std::map<std::string, std::string> golden;
+  std::istringstream lines(text);
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string name, value;

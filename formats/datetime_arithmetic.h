@@ -1,0 +1,70 @@
+// Arithmetic on doubles for AFRDFDT's time part, without a runtime library:
+// truncation, remainders and powers of ten. Bit-exact, so both
+// targets give the same results.
+#pragma once
+
+#include <stdint.h>
+
+#include "field/field.h"
+
+namespace kvzdt {
+
+inline constexpr int32_t fraction_bits = 52;
+inline constexpr int32_t exponent_bias = 1023;
+inline constexpr uint64_t sign_bit = uint64_t{1} << 63;
+
+// Toward zero, by clearing the fraction bits below the binary point.
+inline double truncate_by_bits(double value) {
+  uint64_t bits = __builtin_bit_cast(uint64_t, value);
+  int32_t exponent = static_cast<int32_t>((bits >> fraction_bits) & 0x7ff) - exponent_bias;
+  if (exponent >= fraction_bits) return value;  // integral already, or not finite
+  // |value| < 1: ±0. Unreached: called only for magnitudes of 2^31 or more, exponent 31 or more.
+  if (exponent < 0) return __builtin_bit_cast(double, bits& sign_bit);  // GCOVR_EXCL_BR_LINE
+  uint64_t below_point = (uint64_t{1} << (fraction_bits - exponent)) - 1;
+  return __builtin_bit_cast(double, bits & ~below_point);
+}
+
+// The processor's conversion answers -2^31 for every value outside the 32-bit
+// range (and NaN); any other answer is the exact truncation. A value whose
+// truncation is -2^31 itself takes the masks, which give the same.
+inline constexpr int32_t outside_32_bits = -2147483647 - 1;
+
+// Toward zero. Inside the 32-bit range a conversion to an integer and back
+// does the same in the SSE registers: the 64-bit masks are built in two
+// 32-bit halves on this target, and the double read back from them waits for
+// both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
+// from the masks so that this common path is small enough to be inlined.
+[[gnu::always_inline]] inline double truncate(double value) {
+  const int32_t whole = truncate_or_lowest(value);
+  if (whole != outside_32_bits) {
+    return whole != 0 ? static_cast<double>(whole) : __builtin_copysign(0.0, value);
+  }
+  return truncate_by_bits(value);
+}
+
+// The remainder of truncating division, with the sign of the value:
+// value - divisor * trunc(value / divisor).
+//
+// Inside the 32-bit range the quotient's integer conversion gives the same
+// result with fewer steps: the signed zero that truncate keeps only matters
+// when the result is zero, and a zero result is +0 either way (x - x and
+// -0 - -0 both give +0), which the + 0.0 makes of the -0 - +0 of a zero
+// quotient too.
+[[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
+  const double quotient = value / divisor;
+  const int32_t whole = truncate_or_lowest(quotient);
+  if (whole != outside_32_bits) return value - divisor * static_cast<double>(whole) + 0.0;
+  return value - divisor * truncate_by_bits(quotient);
+}
+
+inline double magnitude(double value) {
+  return value < 0.0 ? -value : value;
+}
+
+// 10^0 to 10^31, each the double nearest to it.
+inline constexpr double powers_of_ten[32] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
+};
+
+}  // namespace kvzdt
