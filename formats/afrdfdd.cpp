@@ -59,9 +59,11 @@ template <int32_t... index>
 [[gnu::always_inline]] inline void write_layout_of_width(int32_t width, const civil_date& date,
                                                          char separator, char* field,
                                                          std::integer_sequence<int32_t, index...>) {
+  // Unreached, marked: the last test found false (the routine has already
+  // kept the width to the layouts).
   (void)((width == numeric_narrowest + index &&
           (write_layout<numeric_layouts[index]>(date, separator, field), true)) ||
-         ...);
+         ...);  // GCOVR_EXCL_BR_LINE
 }
 
 }  // namespace

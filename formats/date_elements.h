@@ -145,7 +145,9 @@ template <const auto& layouts, int32_t... at>
 [[gnu::always_inline]] inline void render_numbered_layout(int32_t chosen, format_call* call,
                                                           const date_fields& fields,
                                                           integer_sequence<at...>) {
-  (void)((chosen == at + 1 && (render_layout<layouts[at]>(call, fields), true)) || ...);
+  // Unreached, marked: the last test found false (chosen is one of the numbers).
+  (void)((chosen == at + 1 && (render_layout<layouts[at]>(call, fields), true)) ||
+         ...);  // GCOVR_EXCL_BR_LINE
 }
 
 // Renders the layout of `layouts` that the field's width falls in (by
