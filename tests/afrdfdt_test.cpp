@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/routine_checks.h"
+#include "tests/support/routine_checks.h"
 
 namespace kvzdt::test {
 namespace {

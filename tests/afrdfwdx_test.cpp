@@ -6,7 +6,7 @@
 #include <string>
 
 #include "formats/layout_tables.h"
-#include "tests/routine_checks.h"
+#include "tests/support/routine_checks.h"
 
 namespace kvzdt::test {
 namespace {

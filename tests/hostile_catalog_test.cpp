@@ -17,7 +17,7 @@
 #include "host/field_probe.h"
 #include "module/host_interface.h"
 #include "module/language_area.h"
-#include "tests/routine_checks.h"
+#include "tests/support/routine_checks.h"
 #include "tests/support/session.h"
 
 namespace kvzdt::test {

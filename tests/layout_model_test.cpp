@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/routine_checks.h"
+#include "tests/support/routine_checks.h"
 
 namespace kvzdt::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/routine_checks.h"
+#include "tests/support/routine_checks.h"
 
 namespace kvzdt::test {
 namespace {
