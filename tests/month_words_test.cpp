@@ -10,9 +10,6 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfmn = 5;
-constexpr int32_t afrdfmy = 6;
-
 struct WordCase {
   double day;
   int32_t width;
@@ -47,7 +44,7 @@ TEST(Afrdfmn, TheMonthWordIsRightAlignedAndCutOnTheRight) {
       {day_of(2004, 4, 5), 256, " " + long_word},
       {day_of(2004, 4, 5), 30, long_word.substr(0, 30)},
   };
-  expect_fields(session, afrdfmn, cases, std::size(cases));
+  expect_fields(session, routine_month_word, cases, std::size(cases));
 }
 
 TEST(Afrdfmy, TheRoomBesideTheWordChoosesTheYearDigits) {
@@ -70,7 +67,7 @@ TEST(Afrdfmy, TheRoomBesideTheWordChoosesTheYearDigits) {
       {march_5_2004, 1, "M"},
   };
   Session session;
-  expect_fields(session, afrdfmy, cases, std::size(cases));
+  expect_fields(session, routine_month_year, cases, std::size(cases));
 }
 
 TEST(Afrdfmy, WordsOfOtherLengthsShiftTheYear) {
@@ -91,7 +88,7 @@ TEST(Afrdfmy, WordsOfOtherLengthsShiftTheYear) {
       {day_of(2004, 5, 5), 256, long_word + "0"},
       {day_of(2004, 5, 5), 20, long_word.substr(0, 20)},
   };
-  expect_fields(session, afrdfmy, cases, std::size(cases));
+  expect_fields(session, routine_month_year, cases, std::size(cases));
 }
 
 }  // namespace

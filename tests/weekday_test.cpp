@@ -10,9 +10,6 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfdn = 2;
-constexpr int32_t afrdfdwn = 8;
-
 struct WeekdayCase {
   double value;
   const char* digit;
@@ -42,8 +39,8 @@ TEST(Weekday, TheDigitAndTheWordFollowTheTruncatedDayCount) {
   };
   Session session;
   for (const WeekdayCase& c : cases) {
-    EXPECT_EQ(routine_text(session, afrdfdn, c.value, 1), c.digit) << c.value;
-    EXPECT_EQ(routine_text(session, afrdfdwn, c.value, 9),
+    EXPECT_EQ(routine_text(session, routine_weekday_number, c.value, 1), c.digit) << c.value;
+    EXPECT_EQ(routine_text(session, routine_weekday_word, c.value, 9),
               std::string(9 - std::strlen(c.word), ' ') + c.word)
         << c.value;
   }
@@ -55,17 +52,17 @@ TEST(Weekday, SevenConsecutiveDaysShowEachWordOnce) {
   Session session;
   for (int32_t k = 0; k < 7; ++k) {
     double day = 3 + 7 * 1000 + k;
-    EXPECT_EQ(routine_text(session, afrdfdwn, day, 9),
+    EXPECT_EQ(routine_text(session, routine_weekday_word, day, 9),
               std::string(9 - std::strlen(words[k]), ' ') + words[k]);
-    EXPECT_EQ(routine_text(session, afrdfdn, day, 1), std::to_string(k + 1));
+    EXPECT_EQ(routine_text(session, routine_weekday_number, day, 1), std::to_string(k + 1));
   }
 }
 
 TEST(Afrdfdn, TheDigitStandsAtTheRightEdge) {
   Session session;
-  EXPECT_EQ(routine_text(session, afrdfdn, march_5_2004, 1), "5");
-  EXPECT_EQ(routine_text(session, afrdfdn, march_5_2004, 2), " 5");
-  EXPECT_EQ(routine_text(session, afrdfdn, march_5_2004, 8), "       5");
+  EXPECT_EQ(routine_text(session, routine_weekday_number, march_5_2004, 1), "5");
+  EXPECT_EQ(routine_text(session, routine_weekday_number, march_5_2004, 2), " 5");
+  EXPECT_EQ(routine_text(session, routine_weekday_number, march_5_2004, 8), "       5");
 }
 
 TEST(Afrdfdwn, TheWordIsRightAlignedAndCutOnTheRight) {
@@ -89,7 +86,7 @@ TEST(Afrdfdwn, TheWordIsRightAlignedAndCutOnTheRight) {
       {march_5_2004 + 1, 20, long_word.substr(0, 20)},
   };
   for (const WordCase& c : cases) {
-    host::RenderedField result = render_routine(session, afrdfdwn, c.day, c.width);
+    host::RenderedField result = render_routine(session, routine_weekday_word, c.day, c.width);
     EXPECT_EQ(result.status, status_ok);
     EXPECT_EQ(result.field, c.field) << c.day << " width " << c.width;
   }
