@@ -10,7 +10,7 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfde = 1;
+constexpr int32_t afrdfde = routine_day_month_year;
 
 struct FieldCase {
   int32_t width;

@@ -11,7 +11,6 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfwdx = 3;
 const double september_25_2004 = day_of(2004, 9, 25);
 
 // Record 3 of the shipped catalog with other break numbers (or none).
@@ -20,7 +19,7 @@ host::Catalog with_breaks(const std::string& breaks) {
 }
 
 void expect_fields(Session& session, const DayField* begin, const DayField* end) {
-  expect_day_fields(session, afrdfwdx, begin, end);
+  expect_day_fields(session, format_afrdfwdx, begin, end);
 }
 
 TEST(Afrdfwdx, EachLayoutFromItsBoundToOneBelowTheNext) {
@@ -83,9 +82,10 @@ TEST(Afrdfwdx, LeadingModeOfTheDay) {
   };
   for (const ModeCase& c : cases) {
     Session session(with_breaks(std::string(c.mode) + " 3 5 7 40"));
-    EXPECT_EQ(session.text(afrdfwdx, march_5_2004, 9), c.field) << "mode " << c.mode;
+    EXPECT_EQ(session.text(format_afrdfwdx, march_5_2004, 9), c.field) << "mode " << c.mode;
     // A two-digit day is the same under every mode.
-    EXPECT_EQ(session.text(afrdfwdx, september_25_2004, 9), "25 Sep 20") << "mode " << c.mode;
+    EXPECT_EQ(session.text(format_afrdfwdx, september_25_2004, 9), "25 Sep 20")
+        << "mode " << c.mode;
   }
 }
 
@@ -147,12 +147,12 @@ TEST(Afrdfwdx, YearsBeyondFourDigitsAndTheEndsOfTheRange) {
 
 TEST(Afrdfwdx, TheCommonExits) {
   Session session;
-  host::RenderedField outside = session.render(afrdfwdx, highest_day + 0.5, 6);
+  host::RenderedField outside = session.render(format_afrdfwdx, highest_day + 0.5, 6);
   EXPECT_EQ(outside.status, status_out_of_range);
   EXPECT_EQ(outside.field, "******");
 
   session.host().fail_conversion_for(march_5_2004);
-  expect_conversion_failure(session, session.render(afrdfwdx, march_5_2004, 17), 17);
+  expect_conversion_failure(session, session.render(format_afrdfwdx, march_5_2004, 17), 17);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace kvzdt::test {
 namespace {
 
-constexpr int32_t afrdfwkx = 4;
 const double september_23_2004 = day_of(2004, 9, 23);  // a Thursday: Do, Donderdag
 
 // Record 4 of the shipped catalog with other break numbers (or none).
@@ -20,7 +19,7 @@ host::Catalog with_breaks(const std::string& breaks) {
 }
 
 void expect_fields(Session& session, const DayField* begin, const DayField* end) {
-  expect_day_fields(session, afrdfwkx, begin, end);
+  expect_day_fields(session, format_afrdfwkx, begin, end);
 }
 
 TEST(Afrdfwkx, EachLayoutFromItsBoundToOneBelowTheNext) {
@@ -81,8 +80,8 @@ TEST(Afrdfwkx, LeadingModeOfTheDayButNotOfTheTwoDigitYear) {
   };
   for (const ModeCase& c : cases) {
     Session session(with_breaks(std::string(c.mode) + " 2 9 12 14 21 27"));
-    EXPECT_EQ(session.text(afrdfwkx, march_5_2004, 12), c.layout_3) << "mode " << c.mode;
-    EXPECT_EQ(session.text(afrdfwkx, march_5_2004, 14), c.layout_4) << "mode " << c.mode;
+    EXPECT_EQ(session.text(format_afrdfwkx, march_5_2004, 12), c.layout_3) << "mode " << c.mode;
+    EXPECT_EQ(session.text(format_afrdfwkx, march_5_2004, 14), c.layout_4) << "mode " << c.mode;
   }
 }
 
@@ -111,8 +110,8 @@ TEST(Afrdfwkx, WeekdayOfTheValueTruncatedTowardZero) {
   };
   Session session;
   for (const WeekdayCase& c : cases) {
-    EXPECT_EQ(session.text(afrdfwkx, c.value, 9), c.full) << "value " << c.value;
-    EXPECT_EQ(session.text(afrdfwkx, c.value, 2), c.short_word) << "value " << c.value;
+    EXPECT_EQ(session.text(format_afrdfwkx, c.value, 9), c.full) << "value " << c.value;
+    EXPECT_EQ(session.text(format_afrdfwkx, c.value, 2), c.short_word) << "value " << c.value;
   }
 }
 

@@ -27,7 +27,7 @@ void expect_fields(Session& session, int32_t routine, const DateCase* cases, siz
   }
 }
 
-constexpr int32_t afrdfdd = 0;
+constexpr int32_t afrdfdd = routine_numeric_date;
 constexpr int32_t dotted_date = routine_dotted_date;
 
 TEST(Afrdfdd, EachWidthFromTwoToTenHasItsExactLayout) {

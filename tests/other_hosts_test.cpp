@@ -18,8 +18,6 @@ namespace {
 using Link = host::ReferenceHost::Link;
 using TaskLink = host::ReferenceHost::TaskLink;
 
-constexpr int32_t afrdfwdx = 3;
-
 // The module's routines by table index. They are the module's code, the same
 // whichever host is bound, so a session of the reference host lends them.
 const std::vector<format_routine>& every_routine() {
@@ -232,14 +230,14 @@ TEST(OtherHosts, WithoutALowerCaseTableShortMonthsKeepTheirBytes) {
       {day_of(2004, 4, 1), 3, "aPR"},
       {day_of(2004, 5, 1), 11, " 1 M\xc9I 2004"},
   };
-  expect_day_fields(session, afrdfwdx, std::begin(cases), std::end(cases));
+  expect_day_fields(session, format_afrdfwdx, std::begin(cases), std::end(cases));
 
   // A year below 1000 is built in the work area, whose title case takes the
   // table too.
   session.host().answer_date(999, 4, 1);
   const DayField in_work_area[] = {{day_of(2004, 4, 1), 3, "aPR"},
                                    {day_of(2004, 4, 1), 11, " 1 aPR  999"}};
-  expect_day_fields(session, afrdfwdx, std::begin(in_work_area), std::end(in_work_area));
+  expect_day_fields(session, format_afrdfwdx, std::begin(in_work_area), std::end(in_work_area));
 }
 
 TEST(OtherHosts, AYearBelow1000IsBuiltInTheWorkAreaWithEveryElement) {
