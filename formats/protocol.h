@@ -56,7 +56,12 @@ struct routine_input {
 
 enum entry_option : uint32_t {
   entry_converts_date = 1u << 0,  // step 7: date_integer and date_to_ymd
-  entry_blanks_field = 1u << 1,   // step 3 (AFRDFDE): width blanks before the missing test
+  // Step 3 (AFRDFDE): the field blank under whatever the host's render_missing
+  // writes, on the missing and the failed-conversion paths. The asterisks of
+  // the range exit cover every byte anyway, and the layout writes each byte
+  // once itself (blanks where no text goes), so the field ends as it would
+  // had the blanks gone first.
+  entry_blanks_field = 1u << 1,
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
@@ -89,11 +94,12 @@ inline bool in_day_range(double day) {
 int32_t hand_over_failed_conversion(format_call* call);
 
 // Step 7 for `day`: true with *date set, or false after the failure path with
-// *status = 0x8001d814.
+// *status = 0x8001d814 (over a blanked field when `blank_first`).
 [[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
-                                                int32_t* status) {
+                                                int32_t* status, bool blank_first = false) {
   double year = 0.0, month = 0.0, day_of_month = 0.0;
   if (host_date_to_ymd(&year, &month, &day_of_month, host_date_integer(day)) != 0) {
+    if (blank_first) fill_bytes(call->output, call->width, ' ');
     *status = hand_over_failed_conversion(call);
     return false;
   }
@@ -117,8 +123,9 @@ int32_t hand_over_failed_conversion(format_call* call);
     *status = status_ok;
     return false;
   }
-  if (options & entry_blanks_field) fill_bytes(call->output, call->width, ' ');
+  const bool blanks = (options & entry_blanks_field) != 0;
   if (is_missing(call->value)) {
+    if (blanks) fill_bytes(call->output, call->width, ' ');
     *status = hand_over_missing(call);
     return false;
   }
@@ -131,7 +138,7 @@ int32_t hand_over_failed_conversion(format_call* call);
   input->area = area;
   input->value = value;
   if (options & entry_converts_date) {
-    if (!convert_date(call, value, &input->date, status)) return false;
+    if (!convert_date(call, value, &input->date, status, blanks)) return false;
   } else {
     input->date = {0, 0, 0};
   }
