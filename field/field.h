@@ -204,6 +204,22 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
   }
 }
 
+// year / 100 for a year from 0 to 9999 by one multiply and shift: 5243 / 2^19
+// is 1/100 a little rounded up, too little to reach the next hundred below
+// 43699, where the division took a signed multiply and four fix-ups.
+inline constexpr uint32_t hundredth_scaled = 5243u;
+inline constexpr int32_t hundredth_shift = 19;
+inline constexpr int32_t hundreds_of(int32_t year) {
+  return static_cast<int32_t>(static_cast<uint32_t>(year) * hundredth_scaled >> hundredth_shift);
+}
+constexpr bool hundreds_of_is_exact() {
+  for (int32_t year = 0; year <= 9999; ++year) {
+    if (hundreds_of(year) != year / 100) return false;
+  }
+  return true;
+}
+static_assert(hundreds_of_is_exact());
+
 // put_number for a whole year in 4 places, the same bytes without the double:
 // four digits from 1000 to 9999, the four asterisks of a number that does not
 // fit from 10000 up (no leading mode applies to either); any other year goes
@@ -211,7 +227,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
 inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t leading_mode) {
   char* out = *cursor;
   if (year >= 1000 && year <= 9999) {
-    const int32_t high = year / 100;
+    const int32_t high = hundreds_of(year);
     put_digit_pair(out, high);
     put_digit_pair(out + 2, year - 100 * high);
     *cursor = out + 4;
