@@ -16,6 +16,9 @@ namespace kvzdt {
 // task block), 1 the main task block. Null when no task can be named.
 inline task_block* current_task() {
   uintptr_t answer = reinterpret_cast<uintptr_t>(host_get_current_task(1));
+  // A task's own address, the common answer, in one test: the callers'
+  // null test of the task then folds away.
+  if (answer > main_task_answer) return reinterpret_cast<task_block*>(answer);
   if (answer == no_current_task) {
     task_block** fallback = g_host->fallback_task_cell;
     answer =
