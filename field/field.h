@@ -226,13 +226,14 @@ static_assert(hundreds_of_is_exact());
 // to put_number.
 inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t leading_mode) {
   char* out = *cursor;
-  if (year >= 1000 && year <= 9999) {
+  // The five-digit years first: they are more than half of the day range.
+  if (year >= 10000) {
+    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
+    *cursor = out + 4;
+  } else if (year >= 1000) {
     const int32_t high = hundreds_of(year);
     put_digit_pair(out, high);
     put_digit_pair(out + 2, year - 100 * high);
-    *cursor = out + 4;
-  } else if (year >= 10000) {
-    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
     put_number_aside(cursor, year, 4, leading_mode);
