@@ -48,8 +48,9 @@ template <year_piece year>
   // T's first and last bytes are not blanks: at the right edge, behind the
   // blanks, is where blanking, writing and justifying would put it. The
   // widths of d from 2 to 9 leave at most 3 blanks, mostly none.
-  if (blanks != 0) fill_bytes(call->output, blanks, ' ');
-  write_text(date, month, year, call->output + blanks);
+  char* const out = call->output;  // read once: the blanks' stores may alias the block
+  if (blanks != 0) fill_bytes(out, blanks, ' ');
+  write_text(date, month, year, out + blanks);
   return true;
 }
 
