@@ -152,10 +152,13 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
   // The common case inline: a short field with room for the text.
+  // The field's address in a local: the blanks' stores may alias the block,
+  // and the address would be read again after them.
   const int32_t width = call->width;
+  char* const out = call->output;
   if (length >= 0 && length <= width && width <= short_run) {
-    fill_short(call->output, width - length, ' ');
-    move_short(text, call->output + (width - length), length);
+    fill_short(out, width - length, ' ');
+    move_short(text, out + (width - length), length);
     return;
   }
   place_right_general(call, text, length);
