@@ -177,7 +177,12 @@ static_assert(highest_day + weekday_shift < 4294967296.0 / 3);
 inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
   const uint32_t weeks = static_cast<uint32_t>((uint64_t{shifted} * seventh_rounded_up) >> 32);
-  return static_cast<int32_t>(shifted - 7u * weeks);
+  const uint32_t index = shifted - 7u * weeks;
+  // Exact for every t of the day range, so the remainder is 0 to 6; said to
+  // the compiler, it drops the bound test of the word index that the weekday
+  // routines take from it.
+  if (index > 6u) __builtin_unreachable();
+  return static_cast<int32_t>(index);
 }
 
 // The year modulo 100 by truncating division.
