@@ -102,6 +102,14 @@ inline void write_element(const date_fields& fields, const word_view& piece, cha
     put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
   } else if constexpr (element == element_short_month) {
     put_title_case_text(cursor, piece.text, piece.length, host_lower_case_table());
+  } else if constexpr (element >= 0) {
+    // A joining word is mostly one blank: one test, then the byte.
+    if (piece.length == 1) {
+      **cursor = piece.text[0];
+      *cursor += 1;
+    } else {
+      put_separate_text(cursor, piece.text, piece.length);
+    }
   } else {
     put_separate_text(cursor, piece.text, piece.length);
   }
