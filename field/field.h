@@ -79,16 +79,17 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 inline constexpr int32_t short_run = 32;
 
 // count bytes, 0 to short_run of them. The tests split the counts in two
-// first: a field's runs are mostly short (no blanks or a few, a word of three
-// bytes), and none takes more than three tests.
+// first, then the longer ones at 8: a field's runs are mostly short (no
+// blanks or a few, a word of three to seven bytes), and none takes more than
+// three tests.
 inline void move_short(const char* source, char* destination, int32_t count) {
   if (count >= 4) {
-    if (count >= 16) {
-      move_two_overlapping<16>(source, destination, count);
-    } else if (count >= 8) {
+    if (count < 8) {
+      move_two_overlapping<4>(source, destination, count);
+    } else if (count < 16) {
       move_two_overlapping<8>(source, destination, count);
     } else {
-      move_two_overlapping<4>(source, destination, count);
+      move_two_overlapping<16>(source, destination, count);
     }
   } else if (count >= 2) {
     move_two_overlapping<2>(source, destination, count);
@@ -100,12 +101,12 @@ inline void move_short(const char* source, char* destination, int32_t count) {
 // count copies of byte, 0 to short_run of them, the same way.
 inline void fill_short(char* field, int32_t count, char byte) {
   if (count >= 4) {
-    if (count >= 16) {
-      fill_two_overlapping<16>(field, count, byte);
-    } else if (count >= 8) {
+    if (count < 8) {
+      fill_two_overlapping<4>(field, count, byte);
+    } else if (count < 16) {
       fill_two_overlapping<8>(field, count, byte);
     } else {
-      fill_two_overlapping<4>(field, count, byte);
+      fill_two_overlapping<16>(field, count, byte);
     }
   } else if (count >= 2) {
     fill_two_overlapping<2>(field, count, byte);
