@@ -81,15 +81,20 @@ inline constexpr int32_t short_run = 32;
 // count bytes, 0 to short_run of them. The tests split the counts in two
 // first, then the longer ones at 8: a field's runs are mostly short (no
 // blanks or a few, a word of three to seven bytes), and none takes more than
-// three tests.
+// three tests. With `any_count`, a count beyond short_run is also taken, by a
+// byte loop for a source that cannot overlap (a word into a routine's text):
+// its test comes only where the counts of 16 and more go.
+template <bool any_count = false>
 inline void move_short(const char* source, char* destination, int32_t count) {
   if (count >= 4) {
     if (count < 8) {
       move_two_overlapping<4>(source, destination, count);
     } else if (count < 16) {
       move_two_overlapping<8>(source, destination, count);
-    } else {
+    } else if (!any_count || count <= short_run) {
       move_two_overlapping<16>(source, destination, count);
+    } else {
+      for (int32_t i = 0; i < count; ++i) destination[i] = source[i];
     }
   } else if (count >= 2) {
     move_two_overlapping<2>(source, destination, count);
@@ -245,15 +250,12 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
 void put_text(char** cursor, const char* text, int32_t length);
 
 // put_text for a text that cannot overlap the bytes at *cursor (a word of the
-// language area copied into a routine's own buffer): a plain byte loop, which
-// for the few bytes of a word costs less than move_bytes' general call.
+// language area copied into a routine's own buffer): two overlapping moves
+// for the few bytes of a word, a byte loop beyond short_run, where move_bytes
+// would take its general call.
 inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   char* out = *cursor;
-  if (length <= short_run) {
-    move_short(text, out, length);
-  } else {
-    for (int32_t i = 0; i < length; ++i) out[i] = text[i];
-  }
+  move_short<true>(text, out, length);
   if (length > 0) *cursor = out + length;
 }
 
