@@ -358,6 +358,9 @@ int32_t render_afrdfdt(format_call* call) {
     p += widths.time_width;
   }
 
+  // p is the date width (4 or more) and what follows it: never negative,
+  // which, said to the compiler, drops the placing's test of it.
+  if (p < 0) __builtin_unreachable();
   place_right(call, composed, p);
   return status_ok;
 }
