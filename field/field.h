@@ -79,16 +79,22 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 inline constexpr int32_t short_run = 32;
 
 // count bytes, 0 to short_run of them. The tests split the counts in two
-// first: a field's runs are mostly short (no blanks or a few, a word of three
-// bytes), and none takes more than three tests.
+// first, then the longer ones at 8: a field's runs are mostly short (no
+// blanks or a few, a word of three to seven bytes), and none takes more than
+// three tests. With `any_count`, a count beyond short_run is also taken, by a
+// byte loop for a source that cannot overlap (a word into a routine's text):
+// its test comes only where the counts of 16 and more go.
+template <bool any_count = false>
 inline void move_short(const char* source, char* destination, int32_t count) {
   if (count >= 4) {
-    if (count >= 16) {
-      move_two_overlapping<16>(source, destination, count);
-    } else if (count >= 8) {
-      move_two_overlapping<8>(source, destination, count);
-    } else {
+    if (count < 8) {
       move_two_overlapping<4>(source, destination, count);
+    } else if (count < 16) {
+      move_two_overlapping<8>(source, destination, count);
+    } else if (!any_count || count <= short_run) {
+      move_two_overlapping<16>(source, destination, count);
+    } else {
+      for (int32_t i = 0; i < count; ++i) destination[i] = source[i];
     }
   } else if (count >= 2) {
     move_two_overlapping<2>(source, destination, count);
@@ -100,12 +106,12 @@ inline void move_short(const char* source, char* destination, int32_t count) {
 // count copies of byte, 0 to short_run of them, the same way.
 inline void fill_short(char* field, int32_t count, char byte) {
   if (count >= 4) {
-    if (count >= 16) {
-      fill_two_overlapping<16>(field, count, byte);
-    } else if (count >= 8) {
+    if (count < 8) {
+      fill_two_overlapping<4>(field, count, byte);
+    } else if (count < 16) {
       fill_two_overlapping<8>(field, count, byte);
     } else {
-      fill_two_overlapping<4>(field, count, byte);
+      fill_two_overlapping<16>(field, count, byte);
     }
   } else if (count >= 2) {
     fill_two_overlapping<2>(field, count, byte);
@@ -204,19 +210,36 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
   }
 }
 
+// year / 100 for a year from 0 to 9999 by one multiply and shift: 5243 / 2^19
+// is 1/100 a little rounded up, too little to reach the next hundred below
+// 43699, where the division took a signed multiply and four fix-ups.
+inline constexpr uint32_t hundredth_scaled = 5243u;
+inline constexpr int32_t hundredth_shift = 19;
+inline constexpr int32_t hundreds_of(int32_t year) {
+  return static_cast<int32_t>(static_cast<uint32_t>(year) * hundredth_scaled >> hundredth_shift);
+}
+constexpr bool hundreds_of_is_exact() {
+  for (int32_t year = 0; year <= 9999; ++year) {
+    if (hundreds_of(year) != year / 100) return false;
+  }
+  return true;
+}
+static_assert(hundreds_of_is_exact());
+
 // put_number for a whole year in 4 places, the same bytes without the double:
 // four digits from 1000 to 9999, the four asterisks of a number that does not
 // fit from 10000 up (no leading mode applies to either); any other year goes
 // to put_number.
 inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t leading_mode) {
   char* out = *cursor;
-  if (year >= 1000 && year <= 9999) {
-    const int32_t high = year / 100;
+  // The five-digit years first: they are more than half of the day range.
+  if (year >= 10000) {
+    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
+    *cursor = out + 4;
+  } else if (year >= 1000) {
+    const int32_t high = hundreds_of(year);
     put_digit_pair(out, high);
     put_digit_pair(out + 2, year - 100 * high);
-    *cursor = out + 4;
-  } else if (year >= 10000) {
-    store_chunk<4>(out, chunk_of<4>('*'));  // one four-byte store
     *cursor = out + 4;
   } else {
     put_number_aside(cursor, year, 4, leading_mode);
@@ -227,15 +250,12 @@ inline void put_whole_year_in_four_places(char** cursor, int32_t year, int32_t l
 void put_text(char** cursor, const char* text, int32_t length);
 
 // put_text for a text that cannot overlap the bytes at *cursor (a word of the
-// language area copied into a routine's own buffer): a plain byte loop, which
-// for the few bytes of a word costs less than move_bytes' general call.
+// language area copied into a routine's own buffer): two overlapping moves
+// for the few bytes of a word, a byte loop beyond short_run, where move_bytes
+// would take its general call.
 inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   char* out = *cursor;
-  if (length <= short_run) {
-    move_short(text, out, length);
-  } else {
-    for (int32_t i = 0; i < length; ++i) out[i] = text[i];
-  }
+  move_short<true>(text, out, length);
   if (length > 0) *cursor = out + length;
 }
 

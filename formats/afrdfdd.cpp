@@ -72,11 +72,9 @@ int32_t render_afrdfdd(format_call* call) {
   routine_input input;
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
-  int32_t width = call->width;
-  // A width without a layout leaves the field as it was.
-  if (width < numeric_narrowest || width > numeric_widest) return status_ok;
+  // A width without a layout matches none and leaves the field as it was.
   write_layout_of_width(
-      width, input.date, word_first_byte(input.area, word_date_separator), call->output,
+      call->width, input.date, word_first_byte(input.area, word_date_separator), call->output,
       std::make_integer_sequence<int32_t, numeric_widest - numeric_narrowest + 1>());
   return status_ok;
 }

@@ -37,6 +37,23 @@ bool writes_in_place(const civil_date& date, word_view month, year_piece year) {
   return date.year >= 1000;
 }
 
+// T at the right edge behind its blanks, when writes_in_place holds and T
+// fits: the year piece known when compiled, so that its length and its
+// writer are too. False when T has to be composed aside.
+template <year_piece year>
+[[gnu::always_inline]] inline bool write_in_place(format_call* call, const civil_date& date,
+                                                  word_view month) {
+  const int32_t blanks = call->width - (2 + year_piece_length(year)) - month.length;
+  if (blanks < 0 || !writes_in_place(date, month, year)) return false;
+  // T's first and last bytes are not blanks: at the right edge, behind the
+  // blanks, is where blanking, writing and justifying would put it. The
+  // widths of d from 2 to 9 leave at most 3 blanks, mostly none.
+  char* const out = call->output;  // read once: the blanks' stores may alias the block
+  if (blanks != 0) fill_bytes(out, blanks, ' ');
+  write_text(date, month, year, out + blanks);
+  return true;
+}
+
 }  // namespace
 
 int32_t render_afrdfde(format_call* call) {
@@ -51,25 +68,30 @@ int32_t render_afrdfde(format_call* call) {
   // The double_width_flag is read only where it decides.
   const day_month_year_layout chosen =
       day_month_year_layout_for(d, d >= 2 && d <= 9 ? false : host_double_width());
-  if (!chosen.written) return status_ok;
+  if (!chosen.written) {
+    fill_bytes(call->output, call->width, ' ');
+    return status_ok;
+  }
 
-  const int32_t length = 2 + month.length + year_piece_length(chosen.year);
-  if (length <= call->width && writes_in_place(input.date, month, chosen.year)) {
-    // The field was blanked at entry, and T's first and last bytes are not
-    // blanks: T at the right edge is where justifying would put it.
-    write_text(input.date, month, chosen.year, call->output + (call->width - length));
+  if (chosen.year == year_piece::four_digits) {
+    if (write_in_place<year_piece::four_digits>(call, input.date, month)) return status_ok;
+  } else if (chosen.year == year_piece::two_digits) {
+    if (write_in_place<year_piece::two_digits>(call, input.date, month)) return status_ok;
+  } else if (write_in_place<year_piece::none>(call, input.date, month)) {
     return status_ok;
   }
 
   // T is composed aside: with d below 2 it is longer than the field, which
   // then holds its first width bytes.
+  const int32_t length = 2 + month.length + year_piece_length(chosen.year);
   char text[longest_text];
   write_text(input.date, month, chosen.year, text);
+  fill_bytes(call->output, call->width, ' ');
   move_bytes(text, call->output, length < call->width ? length : call->width);
 
-  // The field was blanked at entry; the run of text goes to its right edge.
-  // A text that ends on the field's last byte is there already (the common
-  // case, the text as long as the field), and justifying would not move it.
+  // The run of text goes to the right edge of the blanked field. A text that
+  // ends on the field's last byte is there already (the common case, the
+  // text as long as the field), and justifying would not move it.
   if (call->output[call->output_length - 1] == ' ') {
     justify_field(call->output, call->output_length, 'r', nullptr);
   }

@@ -72,9 +72,7 @@ format_routine date_routine(const language_area* area) {
 // The date part's `width` bytes at `text`, for the day count `day`.
 void render_date_part(const format_call* call, const language_area* area, double day, int32_t width,
                       char* text) {
-  // Blank first: whatever the date routine leaves unwritten shows as blanks,
-  // never as stale stack bytes.
-  fill_bytes(text, width, ' ');
+  const format_routine routine = date_routine(area);
   double day_copy = day;
   format_call block = built_call();
   block.width = width;
@@ -83,7 +81,16 @@ void render_date_part(const format_call* call, const language_area* area, double
   block.output = text;
   block.output_room = built_call_output_room;
   block.host_word_32 = call->host_word_32;
-  date_routine(area)(&block);  // its status is not looked at
+  // Its status is not looked at. The module's own date routine writes every
+  // byte of its field on every path, and is called directly; any other is
+  // given blanks first, so that what it leaves unwritten shows as blanks,
+  // never as stale stack bytes.
+  if (routine == &render_afrdfde) {
+    render_afrdfde(&block);
+  } else {
+    fill_bytes(text, width, ' ');
+    routine(&block);
+  }
 }
 
 // The time part as numbers, before any digit is written: its sign, the hours,
@@ -350,6 +357,9 @@ int32_t render_afrdfdt(format_call* call) {
     p += widths.time_width;
   }
 
+  // p is the date width (4 or more) and what follows it: never negative,
+  // which, said to the compiler, drops the placing's test of it.
+  if (p < 0) __builtin_unreachable();
   place_right(call, composed, p);
   return status_ok;
 }

@@ -28,6 +28,20 @@ constexpr int32_t longest_text = longest_word_length + 4;  // W yyyy at its long
   return out;
 }
 
+// W and the year straight into the field behind their blanks, the year's
+// places known when compiled; false when the text is longer than the field or
+// the year has fewer than four digits, which go through place_right.
+template <bool four_digits>
+[[gnu::always_inline]] inline bool write_in_place(format_call* call, int32_t year,
+                                                  word_view month) {
+  const int32_t blanks = call->width - month.length - (four_digits ? 4 : 2);
+  if (blanks < 0 || year < 1000) return false;
+  // At the default widths there are no blanks at all.
+  if (blanks != 0) fill_bytes(call->output, blanks, ' ');
+  write_text(year, month, four_digits, call->output + blanks);
+  return true;
+}
+
 }  // namespace
 
 int32_t render_afrdfmy(format_call* call) {
@@ -40,12 +54,8 @@ int32_t render_afrdfmy(format_call* call) {
 
   // With a year of four digits or more the text's length is known before a
   // byte is written: the blanks, W and the year go straight into the field.
-  const int32_t length = month.length + (four_digits ? 4 : 2);
-  if (input.date.year >= 1000 && length <= call->width) {
-    char* out = call->output;
-    fill_bytes(out, call->width - length, ' ');
-    out += call->width - length;
-    write_text(input.date.year, month, four_digits, out);
+  if (four_digits ? write_in_place<true>(call, input.date.year, month)
+                  : write_in_place<false>(call, input.date.year, month)) {
     return status_ok;
   }
 

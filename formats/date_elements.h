@@ -102,6 +102,14 @@ inline void write_element(const date_fields& fields, const word_view& piece, cha
     put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
   } else if constexpr (element == element_short_month) {
     put_title_case_text(cursor, piece.text, piece.length, host_lower_case_table());
+  } else if constexpr (element >= 0) {
+    // A joining word is mostly one blank: one test, then the byte.
+    if (piece.length == 1) {
+      **cursor = piece.text[0];
+      *cursor += 1;
+    } else {
+      put_separate_text(cursor, piece.text, piece.length);
+    }
   } else {
     put_separate_text(cursor, piece.text, piece.length);
   }
@@ -163,6 +171,36 @@ template <const auto& layouts>
   } else {
     place_right(call, nullptr, 0);
   }
+}
+
+// True when an element of a layout of the table is a weekday word.
+template <const auto& layouts>
+constexpr bool layouts_show_a_weekday() {
+  for (const date_layout& layout : layouts) {
+    for (int32_t i = 0; i < layout.count; ++i) {
+      const layout_element element = layout.element[i];
+      if (element == element_short_weekday || element == element_full_weekday) return true;
+    }
+  }
+  return false;
+}
+
+// A word-and-number routine: the common entry, then the layout of `layouts`
+// that the width falls in. `breaks` is the area's member with the routine's
+// break numbers: number 0 the leading mode of the numbers, numbers 1 on the
+// bounds of the layouts.
+template <const auto& layouts, auto breaks>
+[[gnu::always_inline]] inline int32_t render_words_and_numbers(format_call* call) {
+  routine_input input;
+  int32_t status;
+  if (!common_entry(call, entry_converts_date, &input, &status)) return status;
+  const int16_t* numbers = input.area->*breaks;
+  // A weekday comes from the value as the caller gave it, not from the
+  // host's day number.
+  const int32_t weekday = layouts_show_a_weekday<layouts>() ? weekday_index(input.value) : 0;
+  date_fields fields = {input.area, input.date, weekday, numbers[0]};
+  render_layout_for_width<layouts>(call, fields, numbers + 1);
+  return status_ok;
 }
 
 }  // namespace kvzdt

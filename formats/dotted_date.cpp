@@ -34,7 +34,12 @@ int32_t render_dotted_date(format_call* call) {
     *cursor++ = '-';
     put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);  // yy
   }
-  place_right(call, text, static_cast<int32_t>(cursor - text));
+  // Every writer above advances by its places alone (2, 1, 2, 1, then 4 or
+  // 1 and 2, at most), so the length is 0 to longest_text; said to the
+  // compiler, the placing's test of a negative length goes.
+  const int32_t length = static_cast<int32_t>(cursor - text);
+  if (length < 0 || length > longest_text) __builtin_unreachable();
+  place_right(call, text, length);
   return status_ok;
 }
 

@@ -64,7 +64,12 @@ struct routine_input {
 
 enum entry_option : uint32_t {
   entry_converts_date = 1u << 0,  // step 7: date_integer and date_to_ymd
-  entry_blanks_field = 1u << 1,   // step 3 (AFRDFDE): width blanks before the missing test
+  // Step 3 (AFRDFDE): the field blank under whatever the host's render_missing
+  // writes, on the missing and the failed-conversion paths. The asterisks of
+  // the range exit cover every byte anyway, and the layout writes each byte
+  // once itself (blanks where no text goes), so the field ends as it would
+  // had the blanks gone first.
+  entry_blanks_field = 1u << 1,
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
@@ -97,11 +102,12 @@ inline bool in_day_range(double day) {
 int32_t hand_over_failed_conversion(format_call* call);
 
 // Step 7 for `day`: true with *date set, or false after the failure path with
-// *status = 0x8001d814.
+// *status = 0x8001d814 (over a blanked field when `blank_first`).
 [[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
-                                                int32_t* status) {
+                                                int32_t* status, bool blank_first = false) {
   double year = 0.0, month = 0.0, day_of_month = 0.0;
   if (host_date_to_ymd(&year, &month, &day_of_month, host_date_integer(day)) != 0) {
+    if (blank_first) fill_bytes(call->output, call->width, ' ');
     *status = hand_over_failed_conversion(call);
     return false;
   }
@@ -125,8 +131,9 @@ int32_t hand_over_failed_conversion(format_call* call);
     *status = status_ok;
     return false;
   }
-  if (options & entry_blanks_field) fill_bytes(call->output, call->width, ' ');
+  const bool blanks = (options & entry_blanks_field) != 0;
   if (is_missing(call->value)) {
+    if (blanks) fill_bytes(call->output, call->width, ' ');
     *status = hand_over_missing(call);
     return false;
   }
@@ -139,7 +146,7 @@ int32_t hand_over_failed_conversion(format_call* call);
   input->area = area;
   input->value = value;
   if (options & entry_converts_date) {
-    if (!convert_date(call, value, &input->date, status)) return false;
+    if (!convert_date(call, value, &input->date, status, blanks)) return false;
   } else {
     input->date = {0, 0, 0};
   }
@@ -153,13 +160,16 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
   // The common case inline: a short field with room for the text.
+  // The field's address in a local: the blanks' stores may alias the block,
+  // and the address would be read again after them.
   const int32_t width = call->width;
+  char* const out = call->output;
   // Unsigned, a negative length or width fails the test and is left to the
   // general form.
   if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(width) &&
       static_cast<uint32_t>(width) <= static_cast<uint32_t>(short_run)) {
-    fill_short(call->output, width - length, ' ');
-    move_short(text, call->output + (width - length), length);
+    fill_short(out, width - length, ' ');
+    move_short(text, out + (width - length), length);
     return;
   }
   place_right_general(call, text, length);
@@ -178,7 +188,12 @@ static_assert(highest_day + weekday_shift < 4294967296.0 / 3);
 inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
   const uint32_t weeks = static_cast<uint32_t>((uint64_t{shifted} * seventh_rounded_up) >> 32);
-  return static_cast<int32_t>(shifted - 7u * weeks);
+  const uint32_t index = shifted - 7u * weeks;
+  // Exact for every t of the day range, so the remainder is 0 to 6; said to
+  // the compiler, it drops the bound test of the word index that the weekday
+  // routines take from it.
+  if (index > 6u) __builtin_unreachable();
+  return static_cast<int32_t>(index);
 }
 
 // The year modulo 100 by truncating division.

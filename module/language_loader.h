@@ -25,6 +25,9 @@ inline uintptr_t fallback_task_answer() {
 // fallback task above, 1 the main task block. Null when no task can be named.
 inline task_block* current_task() {
   uintptr_t answer = reinterpret_cast<uintptr_t>(host_get_current_task(1));
+  // A task's own address, the common answer, in one test: the callers'
+  // null test of the task then folds away.
+  if (answer > main_task_answer) return reinterpret_cast<task_block*>(answer);
   if (answer == no_current_task) answer = fallback_task_answer();
   if (answer == main_task_answer) return host_main_task();
   return reinterpret_cast<task_block*>(answer);

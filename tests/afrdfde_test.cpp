@@ -104,5 +104,28 @@ TEST(Afrdfde, AYearAboveNineThousandNineHundredAndNinetyNineIsStarredInItsPlace)
   EXPECT_EQ(routine_text(session, afrdfde, day_of(12000, 3, 5), 7), "05Mrt00");
 }
 
+// A host whose missing rendering writes only the field's last byte shows what
+// lies under it: the blanks the routine owes every path that hands over.
+int32_t last_byte_missing(format_call* call) {
+  if (call->width > 0) call->output[call->width - 1] = '.';
+  return 0;
+}
+
+TEST(Afrdfde, TheHostsMissingRenderingLandsOnABlankField) {
+  Session session;
+  void** entries = session.host().context()->service_families[family_system];
+  void* real = entries[service_render_missing.slot];
+  entries[service_render_missing.slot] = reinterpret_cast<void*>(&last_byte_missing);
+  session.host().fail_conversion_for(march_5_2004);
+  const host::RenderedField missing =
+      render_routine(session, afrdfde, double_from_bits(0x7ff8000000000000ull), 9);
+  const host::RenderedField failed = render_routine(session, afrdfde, march_5_2004, 9);
+  entries[service_render_missing.slot] = real;
+  EXPECT_EQ(missing.status, status_ok);
+  EXPECT_EQ(missing.field, "        .");
+  EXPECT_EQ(failed.status, status_conversion_failed);
+  EXPECT_EQ(failed.field, "        .");
+}
+
 }  // namespace
 }  // namespace kvzdt::test
