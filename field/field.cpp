@@ -102,6 +102,11 @@ int32_t int_to_field(int32_t value, char* field, int32_t width) {
   return 0;
 }
 
+int32_t saturate_to_int32(double value) {
+  if (!(value == value)) return 0;
+  return value > 0.0 ? 2147483647 : -2147483647 - 1;
+}
+
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode) {
   // The one-digit test is made on the double: 9.0 is one digit, 9.5 is not.
   if (value >= 0.0 && value <= 9.0 && width > 0) {

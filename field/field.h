@@ -135,14 +135,16 @@ inline int32_t truncate_or_lowest(double value) {
 // Truncation toward zero that stays defined for every double: NaN gives 0 and
 // values beyond the 32-bit range saturate (callers never pass such values, but
 // a host-provided double must not make the conversion undefined).
+// The answer for a value whose processor truncation is -2^31: out of line, so
+// the common path keeps no register or stack slot for it.
+[[gnu::cold, gnu::noinline]] int32_t saturate_to_int32(double value);
 inline int32_t truncate_to_int32(double value) {
   // The processor's answer for NaN and for every value beyond the range is
   // -2^31, so one compare sorts out the common path; that answer is also the
   // truncation of -2^31 and of what lies above -2^31 - 1.
   const int32_t whole = truncate_or_lowest(value);
   if (whole != -2147483647 - 1) return whole;
-  if (!(value == value)) return 0;
-  return value > 0.0 ? 2147483647 : -2147483647 - 1;
+  return saturate_to_int32(value);
 }
 
 // A day, month or year at *cursor in width bytes (one less for a one-digit value
