@@ -74,7 +74,7 @@ int32_t render_afrdfdd(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
   // A width without a layout matches none and leaves the field as it was.
   write_layout_of_width(
-      call->width, input.date, word_first_byte(input.area, word_date_separator), call->output,
+      call->width, input.date, date_separator(input.area), call->output,
       std::make_integer_sequence<int32_t, numeric_widest - numeric_narrowest + 1>());
   return status_ok;
 }

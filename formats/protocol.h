@@ -48,6 +48,13 @@ inline int32_t month_word_index(int32_t first, int32_t month) {
 // and the short months are); a blank when the word has no text at all.
 char word_first_byte(const language_area* area, int32_t index);
 
+// The date separator's first byte: from the area's own byte when the loader
+// set every word, one load where the word would take its entry and length.
+inline char date_separator(const language_area* area) {
+  if (area->words_complete != 0) return static_cast<char>(area->date_separator);
+  return word_first_byte(area, word_date_separator);
+}
+
 struct civil_date {
   int32_t year;
   int32_t month;

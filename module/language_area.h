@@ -64,7 +64,9 @@ struct language_area {
   // 1 when the loader set every entry of words 0 to word_count - 1: the
   // routines then read a word without testing its entry for null.
   uint8_t words_complete;
-  uint8_t spare_1503;
+  // The date separator word's first byte, a blank for an empty word; set by
+  // the loader beside words_complete and read only when that is set.
+  uint8_t date_separator;
 };
 static_assert(offsetof(language_area, word_table) == 500);
 static_assert(offsetof(language_area, loaded_language) == 756);
@@ -74,6 +76,7 @@ static_assert(offsetof(language_area, width_records) == 782);
 static_assert(offsetof(language_area, routine_table_copy) == 976);
 static_assert(offsetof(language_area, descriptors) == 1016);
 static_assert(offsetof(language_area, words_complete) == 1502);
+static_assert(offsetof(language_area, date_separator) == 1503);
 static_assert(sizeof(language_area) == 1504);
 
 // What the module asks task_allocator for: the whole area.

@@ -173,7 +173,8 @@ bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
 // The scan for a word's end never leaves the buffer; a word longer than 255
 // bytes gets length 255 and the next word still starts after its whole run.
 // Entries for which no byte is left in the buffer stay null (an empty word);
-// words_complete says whether any did.
+// words_complete says whether any did, and date_separator keeps the
+// separator's first byte for a complete table.
 void build_word_table(language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t start = 0;
@@ -192,6 +193,9 @@ void build_word_table(language_area* area) {
     area->word_table[word] = buffer + start;
     start = end;
   }
+  // Every entry up to the separator is set when the table is complete.
+  const uint8_t* separator = area->word_table[word_date_separator];
+  area->date_separator = area->words_complete != 0 && separator[0] > 0 ? separator[1] : ' ';
 }
 
 }  // namespace
