@@ -359,7 +359,7 @@ int32_t render_afrdfdt(format_call* call) {
 
   // p is the date width (4 or more) and what follows it: never negative,
   // which, said to the compiler, drops the placing's test of it.
-  if (p < 0) __builtin_unreachable();
+  if (p < 0) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
   place_right(call, composed, p);
   return status_ok;
 }

@@ -38,7 +38,7 @@ int32_t render_dotted_date(format_call* call) {
   // 1 and 2, at most), so the length is 0 to longest_text; said to the
   // compiler, the placing's test of a negative length goes.
   const int32_t length = static_cast<int32_t>(cursor - text);
-  if (length < 0 || length > longest_text) __builtin_unreachable();
+  if (length < 0 || length > longest_text) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
   place_right(call, text, length);
   return status_ok;
 }

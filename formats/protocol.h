@@ -199,7 +199,7 @@ inline int32_t weekday_index(double value) {
   // Exact for every t of the day range, so the remainder is 0 to 6; said to
   // the compiler, it drops the bound test of the word index that the weekday
   // routines take from it.
-  if (index > 6u) __builtin_unreachable();
+  if (index > 6u) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
   return static_cast<int32_t>(index);
 }
 

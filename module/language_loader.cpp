@@ -214,8 +214,10 @@ int32_t load_language_text(int32_t language, language_area* area) {
   for (int32_t record = 0; record < width_record_count; ++record) {
     message_text text;
     if (fetch_message(record_message(language, record), &text) != 0) return 1;
-    // From the first write on, the area holds no language until the load is complete.
+    // From the first write on, the area holds no language until the load is
+    // complete, and its words (and the separator's byte) are read the checked way.
     area->loaded_language = no_language;
+    area->words_complete = 0;
     read_width_record(area, record, text, double_width);
   }
 
