@@ -34,8 +34,11 @@ constexpr int32_t longest_text = longest_word_length + 4;  // W yyyy at its long
 template <bool four_digits>
 [[gnu::always_inline]] inline bool write_in_place(format_call* call, int32_t year,
                                                   word_view month) {
-  const int32_t blanks = call->width - month.length - (four_digits ? 4 : 2);
-  if (blanks < 0 || year < 1000) return false;
+  // The text's length first: the width may be as low as INT32_MIN, and the
+  // difference is taken only when it cannot overflow.
+  const int32_t text_length = month.length + (four_digits ? 4 : 2);
+  if (call->width < text_length || year < 1000) return false;
+  const int32_t blanks = call->width - text_length;
   // At the default widths there are no blanks at all.
   if (blanks != 0) fill_bytes(call->output, blanks, ' ');
   write_text(year, month, four_digits, call->output + blanks);

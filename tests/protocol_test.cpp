@@ -156,7 +156,7 @@ TEST_P(ProtocolTest, AWidthOfZeroOrLessWritesNothingOnAnyPath) {
       {double_from_bits(0x7ff8000000000000ull), status_ok},
       {march_5_2004 + 1, c.converts ? status_conversion_failed : status_ok},
   };
-  for (int32_t width : {0, -1, -2, -11, -40}) {
+  for (int32_t width : {0, -1, -2, -11, -40, INT32_MIN + 1, INT32_MIN}) {
     for (const Path& path : paths) {
       // render_routine checks the guard bytes on both sides of the empty field.
       host::RenderedField result = render_routine(session_, c.index, path.value, width);
