@@ -182,6 +182,21 @@ void place_right_general(format_call* call, const char* text, int32_t length);
   place_right_general(call, text, length);
 }
 
+// place_right for a text that ends at `end` in a buffer of the routine's own
+// whose short_run bytes before the text are blanks: in a short field with
+// room for the text, the blanks and the text go as one move of the width,
+// whose length the column fixes, where the blanks' count varies per value.
+[[gnu::always_inline]] inline void place_right_after_blanks(format_call* call, const char* end,
+                                                            int32_t length) {
+  const int32_t width = call->width;
+  if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(width) &&
+      static_cast<uint32_t>(width) <= static_cast<uint32_t>(short_run)) {
+    move_short(end - width, call->output, width);
+    return;
+  }
+  place_right_general(call, end - length, length);
+}
+
 // (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero
 // (the routines ask after step 6's test): the conversion is exact there, and
 // t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
