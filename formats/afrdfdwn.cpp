@@ -12,7 +12,8 @@ int32_t render_afrdfdwn(format_call* call) {
   int32_t status;
   if (!common_entry(call, 0, &input, &status)) return status;
 
-  word_view weekday = area_word(input.area, word_full_weekday + weekday_index(input.value));
+  word_view weekday =
+      area_word_in_table(input.area, word_full_weekday + weekday_index(input.value));
   place_right(call, weekday.text, weekday.length);
   return status_ok;
 }

@@ -19,10 +19,13 @@ int32_t render_dotted_date(format_call* call) {
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
-  // At most longest_text bytes are written; the buffer spans short_run so that
-  // every branch of the short moves that place it reads inside it.
-  static_assert(longest_text <= short_run);
-  char text[short_run];
+  // short_run blanks, then the text (at most longest_text bytes): the
+  // placing moves the field's width of bytes that end with the text, and
+  // every branch of the short moves reads inside the buffer.
+  static_assert(longest_text <= short_run && short_run >= 16 && short_run <= 32);
+  char buffer[short_run + short_run];
+  fill_two_overlapping<16>(buffer, short_run, ' ');
+  char* const text = buffer + short_run;
   char* cursor = text;
   put_whole_in_two_places(&cursor, input.date.day, leading_shrink);  // d
   *cursor++ = '.';
@@ -39,7 +42,7 @@ int32_t render_dotted_date(format_call* call) {
   // compiler, the placing's test of a negative length goes.
   const int32_t length = static_cast<int32_t>(cursor - text);
   if (length < 0 || length > longest_text) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
-  place_right(call, text, length);
+  place_right_after_blanks(call, cursor, length);
   return status_ok;
 }
 

@@ -22,18 +22,26 @@ struct word_view {
 };
 word_view area_word_checked(const language_area* area, int32_t index);
 
-// Word `index` (below word_count) of an area whose words_complete is set.
+// Word `index` (below words_complete) of an area whose words_complete is set.
 inline word_view loaded_word(const language_area* area, int32_t index) {
   const uint8_t* word = area->word_table[index];
   return {reinterpret_cast<const char*>(word + 1), word[0]};
 }
 
 inline word_view area_word(const language_area* area, int32_t index) {
-  // A loaded word of a complete table needs no test of its entry.
-  if (area->words_complete != 0 &&
-      static_cast<uint32_t>(index) < static_cast<uint32_t>(word_count)) {
+  // A loaded word of a complete table needs no test of its entry;
+  // words_complete is word_count for a complete table, 0 otherwise, so one
+  // compare with it tests the table and the index.
+  if (static_cast<uint32_t>(index) < area->words_complete) {
     return loaded_word(area, index);
   }
+  return area_word_checked(area, index);
+}
+
+// area_word for an index below word_count by construction (a weekday's):
+// the table's flag alone, no compare of the index.
+inline word_view area_word_in_table(const language_area* area, int32_t index) {
+  if (area->words_complete != 0) return loaded_word(area, index);
   return area_word_checked(area, index);
 }
 
@@ -180,6 +188,21 @@ void place_right_general(format_call* call, const char* text, int32_t length);
     return;
   }
   place_right_general(call, text, length);
+}
+
+// place_right for a text that ends at `end` in a buffer of the routine's own
+// whose short_run bytes before the text are blanks: in a short field with
+// room for the text, the blanks and the text go as one move of the width,
+// whose length the column fixes, where the blanks' count varies per value.
+[[gnu::always_inline]] inline void place_right_after_blanks(format_call* call, const char* end,
+                                                            int32_t length) {
+  const int32_t width = call->width;
+  if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(width) &&
+      static_cast<uint32_t>(width) <= static_cast<uint32_t>(short_run)) {
+    move_short(end - width, call->output, width);
+    return;
+  }
+  place_right_general(call, end - length, length);
 }
 
 // (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero

@@ -61,8 +61,9 @@ struct language_area {
   width_record width_records[width_record_count];    // records 0 to 11
   format_routine routine_table_copy[routine_count];  // written by request 2
   format_descriptor descriptors[format_count];       // written by request 1
-  // 1 when the loader set every entry of words 0 to word_count - 1: the
-  // routines then read a word without testing its entry for null.
+  // word_count when the loader set every entry of words 0 to word_count - 1,
+  // else 0: the routines then read a word without testing its entry for
+  // null, and one compare of the index with it tests both at once.
   uint8_t words_complete;
   // The date separator word's first byte, a blank for an empty word; set by
   // the loader beside words_complete and read only when that is set.
@@ -76,6 +77,7 @@ static_assert(offsetof(language_area, width_records) == 782);
 static_assert(offsetof(language_area, routine_table_copy) == 976);
 static_assert(offsetof(language_area, descriptors) == 1016);
 static_assert(offsetof(language_area, words_complete) == 1502);
+static_assert(word_count <= 255);  // fits words_complete
 static_assert(offsetof(language_area, date_separator) == 1503);
 static_assert(sizeof(language_area) == 1504);
 

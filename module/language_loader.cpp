@@ -178,7 +178,7 @@ bool copy_marked_words(int32_t language, language_area* area, int32_t used) {
 void build_word_table(language_area* area) {
   uint8_t* buffer = area->word_buffer;
   int32_t start = 0;
-  area->words_complete = 1;
+  area->words_complete = word_count;
   for (int32_t word = 0; word < word_count; ++word) {
     if (start >= word_buffer_size) {
       area->word_table[word] = nullptr;

@@ -108,6 +108,10 @@ TEST(DottedDate, DayAndMonthWithoutLeadingZerosThenTheYearByWidth) {
       {12000, 1, 1, 10, "  1.1.****"},
       {20000, 12, 26, 10, "26.12.****"},
       {20000, 12, 26, 9, "26.12.-00"},
+      // Wide fields: the blanks in front reach the field's first byte.
+      {2000, 1, 1, 32, "                        1.1.2000"},
+      {2000, 1, 1, 33, "                         1.1.2000"},
+      {2004, 12, 25, 40, "                              25.12.2004"},
   };
   Session session;
   expect_fields(session, dotted_date, cases, std::size(cases));
