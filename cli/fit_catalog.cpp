@@ -26,9 +26,9 @@ bool reads_whole(const RecordReading& reading, int count) {
 
 class LanguageFile {
  public:
-  LanguageFile(const host::Catalog& catalog, std::string_view file, int language,
-               const FitSettings& settings, CatalogFit* fit)
-      : catalog_(catalog), file_(file), language_(language), settings_(settings), fit_(fit) {}
+  LanguageFile(const host::Catalog& catalog, int language, const FitSettings& settings,
+               CatalogFit* fit)
+      : catalog_(catalog), language_(language), settings_(settings), fit_(fit) {}
 
   // The edits for this language's changed numbers.
   std::vector<FileEdit> run() {
@@ -53,7 +53,7 @@ class LanguageFile {
       const std::string& text = catalog_.find(number)->text;
       const auto run = number_runs(text)[change.index];
       for (FileEdit& edit :
-           replace_text(sites_[change.record], run.first, run.second, std::to_string(change.to))) {
+           replace_text(*sites_[change.record], run.first, run.second, std::to_string(change.to))) {
         edits.push_back(std::move(edit));
       }
     }
@@ -135,13 +135,13 @@ class LanguageFile {
       return;
     }
     std::string why;
-    if (message->line <= 0 ||
-        !locate_message(file_, message->line, message->text, &sites_[record], &why)) {
+    if (!rewritable(*message, &why)) {
       add_problem(line_of(number), where(record) + "not fitted: " + why);
       return;
     }
     std::string error;
-    if (!parse_pins(sites_[record].comment, record, &in.pinned, &error)) {
+    sites_[record] = message;
+    if (!parse_pins(message->comment, record, &in.pinned, &error)) {
       add_problem(line_of(number), where(record) + "not fitted: " + error);
       return;
     }
@@ -150,11 +150,10 @@ class LanguageFile {
   }
 
   const host::Catalog& catalog_;
-  std::string_view file_;
   const int language_;
   const FitSettings& settings_;
   CatalogFit* fit_;
-  std::array<MessageSite, format_count> sites_;
+  std::array<const host::CatalogMessage*, format_count> sites_ = {};
 };
 
 }  // namespace
@@ -167,7 +166,7 @@ CatalogFit fit_catalog(const host::Catalog& catalog, std::string_view file_text,
   languages.push_back(fallback_language);
   std::vector<FileEdit> edits;
   for (int language : languages) {
-    for (FileEdit& edit : LanguageFile(catalog, file_text, language, settings, &fit).run()) {
+    for (FileEdit& edit : LanguageFile(catalog, language, settings, &fit).run()) {
       edits.push_back(std::move(edit));
     }
   }

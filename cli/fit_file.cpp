@@ -10,42 +10,8 @@ namespace {
 
 constexpr std::string_view pin_marker = "fit: keep";
 
-struct Line {
-  size_t begin = 0, end = 0;  // the line's bytes without its ending
-};
-
-// The lines of the file from line `first` on, "\n" or "\r\n" ended.
-std::vector<Line> lines_from(std::string_view file, int first) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  int number = 1;
-  while (start < file.size()) {
-    size_t end = file.find('\n', start);
-    const size_t next = end == std::string_view::npos ? file.size() : end + 1;
-    if (end == std::string_view::npos) end = file.size();
-    if (end > start && file[end - 1] == '\r') --end;
-    if (number >= first) lines.push_back({start, end});
-    start = next;
-    ++number;
-  }
-  return lines;
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-// The quoted piece that starts at `quote` (an opening quote) of the line; false
-// when it holds a backslash or has no closing quote.
-bool read_piece(std::string_view file, const Line& line, size_t quote, size_t text_begin,
-                QuotedPiece* piece, size_t* after) {
-  const size_t first = quote + 1;
-  size_t p = first;
-  while (p < line.end && file[p] != '"' && file[p] != '\\') ++p;
-  if (p >= line.end || file[p] != '"') return false;
-  *piece = {first, text_begin, p - first};
-  *after = p + 1;
-  return true;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -56,39 +22,10 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-bool locate_message(std::string_view file, int line, const std::string& text, MessageSite* site,
-                    std::string* why) {
-  const std::vector<Line> lines = lines_from(file, line);
-  *site = {};
+bool rewritable(const host::CatalogMessage& message, std::string* why) {
+  if (!message.pieces.empty() && message.written_plain) return true;
   *why = "its text is written with escapes: fit rewrites records written in plain digits";
-  if (lines.empty()) return false;
-  const Line& first = lines[0];
-  const size_t quote = file.find('"', first.begin);
-  if (quote == std::string_view::npos || quote >= first.end) return false;
-  QuotedPiece piece;
-  size_t after = 0;
-  if (!read_piece(file, first, quote, 0, &piece, &after)) return false;
-  site->pieces.push_back(piece);
-  const size_t hash = file.find('#', after);
-  if (hash != std::string_view::npos && hash < first.end) {
-    site->comment = std::string(file.substr(hash + 1, first.end - hash - 1));
-  }
-  size_t text_size = piece.size;
-  // Continuation lines: a line holding only a quoted text; comments and blank
-  // lines may stand between.
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view content =
-        trimmed(file.substr(lines[i].begin, lines[i].end - lines[i].begin));
-    if (content.empty() || content[0] == '#') continue;
-    if (content[0] != '"') break;
-    const size_t open = static_cast<size_t>(content.data() - file.data());
-    if (!read_piece(file, lines[i], open, text_size, &piece, &after)) return false;
-    site->pieces.push_back(piece);
-    text_size += piece.size;
-  }
-  std::string written;
-  for (const QuotedPiece& p : site->pieces) written += file.substr(p.file_begin, p.size);
-  return written == text;
+  return false;
 }
 
 bool parse_pins(std::string_view comment, int record, std::set<int>* pins, std::string* error) {
@@ -137,15 +74,15 @@ std::vector<std::pair<size_t, size_t>> number_runs(std::string_view text) {
   }
 }
 
-std::vector<FileEdit> replace_text(const MessageSite& site, size_t begin, size_t end,
+std::vector<FileEdit> replace_text(const host::CatalogMessage& message, size_t begin, size_t end,
                                    const std::string& digits) {
   std::vector<FileEdit> edits;
-  for (const QuotedPiece& piece : site.pieces) {
-    const size_t from = std::max(begin, piece.text_begin);
-    const size_t to = std::min(end, piece.text_begin + piece.size);
+  for (const host::CatalogTextPiece& piece : message.pieces) {
+    const size_t from = std::max(begin, piece.text_offset);
+    const size_t to = std::min(end, piece.text_offset + piece.size);
     if (from >= to) continue;
-    edits.push_back({piece.file_begin + (from - piece.text_begin),
-                     piece.file_begin + (to - piece.text_begin),
+    edits.push_back({piece.file_offset + (from - piece.text_offset),
+                     piece.file_offset + (to - piece.text_offset),
                      edits.empty() ? digits : std::string()});
   }
   return edits;

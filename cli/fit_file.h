@@ -13,25 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/catalog_file.h"
+
 namespace kvzdt::cli {
 
-// One quoted piece of a message in the file: the bytes between its quotes.
-struct QuotedPiece {
-  size_t file_begin = 0;  // offset of the piece's first byte in the file
-  size_t text_begin = 0;  // offset of the same byte in the message's text
-  size_t size = 0;
-};
-
-struct MessageSite {
-  std::vector<QuotedPiece> pieces;  // the message line's text, then its continuation lines
-  std::string comment;              // the comment of the message line, after '#'
-};
-
-// Finds the message that begins on `line` (from 1) of the file. False, with
-// *why, when the pieces do not give `text` byte for byte as written: the
-// message is written with escapes.
-bool locate_message(std::string_view file, int line, const std::string& text, MessageSite* site,
-                    std::string* why);
+// The message's pieces, where fit can rewrite its numbers: false, with *why,
+// when the message was set by a program or is written with escapes, whose
+// file bytes are not its text's.
+bool rewritable(const host::CatalogMessage& message, std::string* why);
 
 // The pins of a comment for width record `record`: indices of the numbers to
 // keep. False, with *error, for a marker whose items are not understood.
@@ -48,7 +37,7 @@ struct FileEdit {
 
 // The edits that write `digits` in place of the text bytes [begin, end) of the
 // message: in the first piece that holds them, the others lose theirs.
-std::vector<FileEdit> replace_text(const MessageSite& site, size_t begin, size_t end,
+std::vector<FileEdit> replace_text(const host::CatalogMessage& message, size_t begin, size_t end,
                                    const std::string& digits);
 
 // The file with the edits made; they must not overlap.

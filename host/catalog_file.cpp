@@ -30,7 +30,7 @@ const CatalogMessage* Catalog::find(int32_t message) const {
 }
 
 void Catalog::set(int32_t message, std::string text) {
-  messages[message] = CatalogMessage{std::move(text), 0};
+  messages[message] = CatalogMessage{std::move(text), 0, {}, true, {}};
 }
 
 void Catalog::erase(int32_t message) {
@@ -70,7 +70,8 @@ struct LineFault {
 // Reads the words of one line, left to right.
 class LineScanner {
  public:
-  explicit LineScanner(std::string_view line) : line_(line) {}
+  // `offset`: where the line begins in the file.
+  LineScanner(std::string_view line, size_t offset) : line_(line), offset_(offset) {}
 
   void skip_blanks() {
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -124,10 +125,12 @@ class LineScanner {
   }
 
   // A quoted text, escapes resolved; the reader stands on its opening quote.
-  std::optional<LineFault> quoted(std::string* out) {
+  // *piece tells where it stands in the file, *plain whether it has no escape.
+  std::optional<LineFault> quoted(std::string* out, CatalogTextPiece* piece, bool* plain) {
     if (peek() != '"') return LineFault{"expected a quoted text"};
-    ++pos_;
+    const size_t first = ++pos_;
     std::string text;
+    *plain = true;
     while (true) {
       if (pos_ >= line_.size()) return LineFault{"unterminated quoted text"};
       const char c = line_[pos_++];
@@ -136,11 +139,18 @@ class LineScanner {
         text += c;
         continue;
       }
+      *plain = false;
       if (auto fault = escape(&text)) return fault;
     }
+    *piece = CatalogTextPiece{offset_ + first, 0, pos_ - 1 - first};
     if (!at_end()) return LineFault{"text after the closing quote"};
     *out = std::move(text);
     return std::nullopt;
+  }
+
+  // The line's comment after its '#', once only a comment remains.
+  std::string_view comment() {
+    return at_end() && pos_ < line_.size() ? line_.substr(pos_ + 1) : std::string_view();
   }
 
   std::optional<LineFault> end(const char* after) {
@@ -183,6 +193,7 @@ class LineScanner {
   }
 
   std::string_view line_;
+  size_t offset_;
   size_t pos_ = 0;
 };
 
@@ -206,7 +217,7 @@ class CatalogParser {
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF files
       ++line_number;
-      if (auto fault = parse_line(line, line_number)) {
+      if (auto fault = parse_line(line, start, line_number)) {
         *error = CatalogError{catalog_.source, line_number, fault->what};
         return false;
       }
@@ -223,8 +234,8 @@ class CatalogParser {
   Catalog take() { return std::move(catalog_); }
 
  private:
-  std::optional<LineFault> parse_line(std::string_view line, int line_number) {
-    LineScanner reader(line);
+  std::optional<LineFault> parse_line(std::string_view line, size_t offset, int line_number) {
+    LineScanner reader(line, offset);
     if (reader.at_end()) return std::nullopt;  // blank or comment
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
@@ -239,9 +250,15 @@ class CatalogParser {
 
   std::optional<LineFault> continuation(LineScanner& reader) {
     std::string text;
-    if (auto fault = reader.quoted(&text)) return fault;
+    CatalogTextPiece piece;
+    bool plain = true;
+    if (auto fault = reader.quoted(&text, &piece, &plain)) return fault;
     if (!continued_) return LineFault{"a quoted text with no message above it to continue"};
-    catalog_.messages[*continued_].text += text;
+    CatalogMessage& message = catalog_.messages[*continued_];
+    piece.text_offset = message.text.size();
+    message.pieces.push_back(piece);
+    message.written_plain = message.written_plain && plain;
+    message.text += text;
     return std::nullopt;
   }
 
@@ -310,13 +327,16 @@ class CatalogParser {
                                         const char* after) {
     if (auto fault = reader.expect('=', (std::string("'=' after ") + after).c_str())) return fault;
     std::string text;
-    if (auto fault = reader.quoted(&text)) return fault;
+    CatalogTextPiece piece;
+    bool plain = true;
+    if (auto fault = reader.quoted(&text, &piece, &plain)) return fault;
     if (catalog_line_ == 0) return LineFault{"message before the catalog line (catalog N)"};
     if (const CatalogMessage* earlier = catalog_.find(number)) {
       return LineFault{"message " + std::to_string(number) + " given twice (first on line " +
                        std::to_string(earlier->line) + ")"};
     }
-    catalog_.messages[number] = CatalogMessage{std::move(text), line_number};
+    catalog_.messages[number] =
+        CatalogMessage{std::move(text), line_number, {piece}, plain, std::string(reader.comment())};
     continued_ = number;
     return std::nullopt;
   }

@@ -6,14 +6,27 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/host_interface.h"
 
 namespace kvzdt::host {
 
+// Where one quoted piece of a message stands in its file.
+struct CatalogTextPiece {
+  size_t file_offset = 0;  // the piece's first byte after its opening quote
+  size_t text_offset = 0;  // the place of that byte in the message's text
+  size_t size = 0;         // the bytes between the quotes, as written
+};
+
 struct CatalogMessage {
   std::string text;  // every byte as written, escapes resolved
   int line = 0;      // line of the file that gave it; 0 when set by a program
+  // The message line's piece, then one per continuation line; their bytes in
+  // the file are the text's own only when the message is written plain.
+  std::vector<CatalogTextPiece> pieces;
+  bool written_plain = true;  // no escape in any piece
+  std::string comment;        // the message line's comment, after its '#'
 };
 
 // One message catalog: its number and its messages by message number.
