@@ -109,7 +109,12 @@ inline bool is_missing(const double* value) {
 
 // Step 6's test.
 inline bool in_day_range(double day) {
-  return !(day < lowest_day) && !(day > highest_day);
+  // The lower bound goes through an empty asm into a register of its own:
+  // loaded as a plain constant, the compiler also stored it into a stack
+  // slot that nothing reads, one instruction in every routine.
+  double lowest = lowest_day;
+  __asm__("" : "+x"(lowest));
+  return !(day < lowest) && !(day > highest_day);
 }
 
 // Step 7's failure path: the value swapped for the standard missing value
