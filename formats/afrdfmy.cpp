@@ -28,23 +28,6 @@ constexpr int32_t longest_text = longest_word_length + 4;  // W yyyy at its long
   return out;
 }
 
-// W and the year straight into the field behind their blanks, the year's
-// places known when compiled; false when the text is longer than the field or
-// the year has fewer than four digits, which go through place_right.
-template <bool four_digits>
-[[gnu::always_inline]] inline bool write_in_place(format_call* call, int32_t year,
-                                                  word_view month) {
-  // The text's length first: the width may be as low as INT32_MIN, and the
-  // difference is taken only when it cannot overflow.
-  const int32_t text_length = month.length + (four_digits ? 4 : 2);
-  if (call->width < text_length || year < 1000) return false;
-  const int32_t blanks = call->width - text_length;
-  // At the default widths there are no blanks at all.
-  if (blanks != 0) fill_bytes(call->output, blanks, ' ');
-  write_text(year, month, four_digits, call->output + blanks);
-  return true;
-}
-
 }  // namespace
 
 int32_t render_afrdfmy(format_call* call) {
@@ -53,18 +36,28 @@ int32_t render_afrdfmy(format_call* call) {
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
 
   word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
-  const bool four_digits = month_year_has_four_digits(call->width, month.length);
+  const int32_t year = input.date.year;
 
-  // With a year of four digits or more the text's length is known before a
-  // byte is written: the blanks, W and the year go straight into the field.
-  if (four_digits ? write_in_place<true>(call, input.date.year, month)
-                  : write_in_place<false>(call, input.date.year, month)) {
+  // A year of four digits or more where the field has room for them beside
+  // W: the text's length is known before a byte is written, so the blanks, W
+  // and the year go straight into the field. (L + 4 is compared with the
+  // width, not the width less L, which overflows for the lowest widths.)
+  const int32_t long_length = month.length + 4;
+  if (year >= 1000 && call->width >= long_length) {
+    char* out = call->output;
+    const int32_t blanks = call->width - long_length;
+    // At the default widths there are no blanks at all.
+    if (blanks != 0) fill_bytes(out, blanks, ' ');
+    out += blanks;
+    put_word_before<4>(&out, month);
+    put_whole_year_in_four_places(&out, year, leading_zero);
     return status_ok;
   }
 
+  const bool four_digits = month_year_has_four_digits(call->width, month.length);
   // The blanks in front are exactly what right-aligning W and the year leaves.
   char text[longest_text];
-  char* end = write_text(input.date.year, month, four_digits, text);
+  char* end = write_text(year, month, four_digits, text);
   place_right(call, text, static_cast<int32_t>(end - text));
   return status_ok;
 }

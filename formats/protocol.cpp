@@ -10,8 +10,8 @@
 namespace kvzdt {
 namespace {
 
-// What an absent word reads as: no text at all.
-constexpr char no_text[1] = {0};
+// What an absent word reads as: no text at all, and word_readable bytes to read.
+constexpr char no_text[word_readable] = {};
 
 // The 8 bytes of a double, moved without going through a floating-point
 // register (a signalling NaN must come back exactly as it was).
