@@ -20,11 +20,14 @@ constexpr int32_t longest_text = 2 + longest_word_length + 4;
 [[gnu::always_inline]] inline void write_text(const civil_date& date, word_view month,
                                               year_piece year, char* out) {
   put_whole_in_two_places(&out, date.day, leading_zero);
-  put_separate_text(&out, month.text, month.length);
   if (year == year_piece::two_digits) {
+    put_word_before<2>(&out, month);
     put_whole_in_two_places(&out, two_digit_year(date.year), leading_zero);
   } else if (year == year_piece::four_digits) {
+    put_word_before<4>(&out, month);
     put_whole_year_in_four_places(&out, date.year, leading_zero);
+  } else {
+    put_separate_text(&out, month.text, month.length);
   }
 }
 
@@ -65,6 +68,12 @@ int32_t render_afrdfde(format_call* call) {
   if (call->width <= 0) return status_ok;  // no room: nothing to write
   word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
   const int32_t d = call->width - month.length;
+  // dd W yyyy for d from 6 to 9 first, the default widths' layout: one
+  // unsigned compare chooses it.
+  if (static_cast<uint32_t>(d - 6) <= 3u &&
+      write_in_place<year_piece::four_digits>(call, input.date, month)) {
+    return status_ok;
+  }
   // The double_width_flag is read only where it decides.
   const day_month_year_layout chosen =
       day_month_year_layout_for(d, d >= 2 && d <= 9 ? false : host_double_width());
