@@ -86,16 +86,16 @@ inline constexpr int32_t short_run = 32;
 // its test comes only where the counts of 16 and more go.
 template <bool any_count = false>
 inline void move_short(const char* source, char* destination, int32_t count) {
-  if (count >= 4) {
-    if (count < 8) {
-      move_two_overlapping<4>(source, destination, count);
-    } else if (count < 16) {
+  if (count >= 8) {
+    if (count < 16) {
       move_two_overlapping<8>(source, destination, count);
     } else if (!any_count || count <= short_run) {
       move_two_overlapping<16>(source, destination, count);
     } else {
       for (int32_t i = 0; i < count; ++i) destination[i] = source[i];
     }
+  } else if (count >= 4) {
+    move_two_overlapping<4>(source, destination, count);
   } else if (count >= 2) {
     move_two_overlapping<2>(source, destination, count);
   } else if (count == 1) {
