@@ -250,15 +250,18 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 // t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
 // remainder by a constant (a multiply) gives the index.
 inline constexpr int32_t weekday_shift = (static_cast<int32_t>(-lowest_day) + 3 + 6) / 7 * 7;
-// shifted / 7 is then one multiply by 2^32 / 7 rounded up, keeping the high
-// word: the rounding adds 3/7 of 2^-32 per unit, less than the 1/7 that could
-// reach the next integer for any shifted below 2^32 / 3.
+// The remainder then comes from two multiplies, with no quotient: with
+// c = 2^32 / 7 rounded up (7c = 2^32 + 3) and shifted = 7q + r, the low word
+// of c * shifted is 3q + r c, a fraction of 2^32 whose seven times, kept to
+// its high word, is r + (21q + 3r) / 2^32: exactly r while 3 * shifted stays
+// below 2^32 (the low word does not wrap either: r c + 3q < 2^32).
 inline constexpr uint32_t seventh_rounded_up = 0x24924925u;
+static_assert(uint64_t{seventh_rounded_up} * 7u == (uint64_t{1} << 32) + 3u);
 static_assert(highest_day + weekday_shift < 4294967296.0 / 3);
 inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
-  const uint32_t weeks = static_cast<uint32_t>((uint64_t{shifted} * seventh_rounded_up) >> 32);
-  const uint32_t index = shifted - 7u * weeks;
+  const uint32_t fraction = shifted * seventh_rounded_up;  // modulo 2^32
+  const uint32_t index = static_cast<uint32_t>((uint64_t{fraction} * 7u) >> 32);
   // Exact for every t of the day range, so the remainder is 0 to 6; said to
   // the compiler, it drops the bound test of the word index that the weekday
   // routines take from it.
