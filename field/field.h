@@ -78,10 +78,11 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 
 inline constexpr int32_t short_run = 32;
 
-// count bytes, 0 to short_run of them. The tests split the counts in two
-// first, then the longer ones at 8: a field's runs are mostly short (no
-// blanks or a few, a word of three to seven bytes), and none takes more than
-// three tests. With `any_count`, a count beyond short_run is also taken, by a
+// count bytes, 0 to short_run of them. The tests split the counts at 8
+// first, then at 16 or at 4: the texts moved are mostly words of three to
+// nine bytes and composed texts of 8 to 20, two tests each; a run of 2 or 3
+// takes three, one byte four. (The blanks, mostly 0 to 3, have fill_short's
+// own order.) With `any_count`, a count beyond short_run is also taken, by a
 // byte loop for a source that cannot overlap (a word into a routine's text):
 // its test comes only where the counts of 16 and more go.
 template <bool any_count = false>
