@@ -68,10 +68,15 @@ int32_t render_afrdfde(format_call* call) {
   if (call->width <= 0) return status_ok;  // no room: nothing to write
   word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
   const int32_t d = call->width - month.length;
-  // dd W yyyy for d from 6 to 9 first, the default widths' layout: one
-  // unsigned compare chooses it.
+  // dd W yyyy for d from 6 to 9 first, the default widths' layout, then
+  // dd W yy for d 4 and 5, AFRDFDT's date part at its default widths: one
+  // unsigned compare chooses each.
   if (static_cast<uint32_t>(d - 6) <= 3u &&
       write_in_place<year_piece::four_digits>(call, input.date, month)) {
+    return status_ok;
+  }
+  if (static_cast<uint32_t>(d - 4) <= 1u &&
+      write_in_place<year_piece::two_digits>(call, input.date, month)) {
     return status_ok;
   }
   // The double_width_flag is read only where it decides.
