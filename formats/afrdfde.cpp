@@ -87,12 +87,13 @@ int32_t render_afrdfde(format_call* call) {
     return status_ok;
   }
 
+  // The two-digit year is chosen only for d 4 and 5, tried above; so is the
+  // four-digit one for d 6 to 9, and here it is d beyond 9 under the double
+  // width flag.
   if (chosen.year == year_piece::four_digits) {
     if (write_in_place<year_piece::four_digits>(call, input.date, month)) return status_ok;
-  } else if (chosen.year == year_piece::two_digits) {
-    if (write_in_place<year_piece::two_digits>(call, input.date, month)) return status_ok;
-  } else if (write_in_place<year_piece::none>(call, input.date, month)) {
-    return status_ok;
+  } else if (chosen.year == year_piece::none) {
+    if (write_in_place<year_piece::none>(call, input.date, month)) return status_ok;
   }
 
   // T is composed aside: with d below 2 it is longer than the field, which
