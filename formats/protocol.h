@@ -113,6 +113,10 @@ enum entry_option : uint32_t {
   // once itself (blanks where no text goes), so the field ends as it would
   // had the blanks gone first.
   entry_blanks_field = 1u << 1,
+  // With entry_converts_date: the layout reads no day, or no year, of the
+  // date (see convert_date).
+  entry_reads_no_day = 1u << 2,
+  entry_reads_no_year = 1u << 3,
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
@@ -149,19 +153,34 @@ inline bool in_day_range(double day) {
 // around render_missing; returns 0x8001d814.
 int32_t hand_over_failed_conversion(format_call* call);
 
+// Which of the calendar's results a layout reads besides the month, which
+// every layout that converts the date reads.
+enum date_reads : uint32_t {
+  reads_month = 0,
+  reads_year = 1u << 0,
+  reads_day = 1u << 1,
+  reads_whole_date = reads_year | reads_day,
+};
+
 // Step 7 for `day`: true with *date set, or false after the failure path with
-// *status = 0x8001d814 (over a blanked field when `blank_first`).
+// *status = 0x8001d814 (over a blanked field when `blank_first`). The month
+// and the results in `reads` are zeroed before the host writes them, so that
+// a host that answers success without writing one gives 0 there, never stack
+// bytes; the others are left to the host and come back as 0 in *date.
 [[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
-                                                int32_t* status, bool blank_first = false) {
-  double year = 0.0, month = 0.0, day_of_month = 0.0;
+                                                int32_t* status, bool blank_first = false,
+                                                uint32_t reads = reads_whole_date) {
+  double year, month = 0.0, day_of_month;
+  if (reads & reads_year) year = 0.0;
+  if (reads & reads_day) day_of_month = 0.0;
   if (host_date_to_ymd(&year, &month, &day_of_month, host_date_integer(day)) != 0) {
     if (blank_first) fill_bytes(call->output, call->width, ' ');
     *status = hand_over_failed_conversion(call);
     return false;
   }
-  date->year = truncate_to_int32(year);
+  date->year = (reads & reads_year) ? truncate_to_int32(year) : 0;
   date->month = truncate_to_int32(month);
-  date->day = truncate_to_int32(day_of_month);
+  date->day = (reads & reads_day) ? truncate_to_int32(day_of_month) : 0;
   return true;
 }
 
@@ -194,7 +213,10 @@ int32_t hand_over_failed_conversion(format_call* call);
   input->area = area;
   input->value = value;
   if (options & entry_converts_date) {
-    if (!convert_date(call, value, &input->date, status, blanks)) return false;
+    uint32_t reads = reads_whole_date;
+    if (options & entry_reads_no_day) reads &= ~uint32_t{reads_day};
+    if (options & entry_reads_no_year) reads &= ~uint32_t{reads_year};
+    if (!convert_date(call, value, &input->date, status, blanks, reads)) return false;
   } else {
     input->date = {0, 0, 0};
   }
