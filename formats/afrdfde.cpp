@@ -40,21 +40,34 @@ bool writes_in_place(const civil_date& date, word_view month, year_piece year) {
   return date.year >= 1000;
 }
 
-// T at the right edge behind its blanks, when writes_in_place holds and T
-// fits: the year piece known when compiled, so that its length and its
-// writer are too. False when T has to be composed aside.
+// T at the right edge behind `blanks` blanks (0 or more), when
+// writes_in_place holds: the year piece known when compiled, so that its
+// length and its writer are too. False when T has to be composed aside.
+template <year_piece year>
+[[gnu::always_inline]] inline bool write_behind_blanks(format_call* call, const civil_date& date,
+                                                       word_view month, int32_t blanks) {
+  if (!writes_in_place(date, month, year)) return false;
+  // T's first and last bytes are not blanks: at the right edge, behind the
+  // blanks, is where blanking, writing and justifying would put it.
+  char* const out = call->output;  // read once: the blanks' stores may alias the block
+  if (year != year_piece::none && blanks <= 4) {
+    // The widths of d from 2 to 9 leave at most 3 blanks, mostly none: one
+    // 4-byte store, which T (6 bytes or more with a year) then covers
+    // beyond them.
+    store_chunk<4>(out, chunk_of<4>(' '));
+  } else {
+    fill_bytes(out, blanks, ' ');
+  }
+  write_text(date, month, year, out + blanks);
+  return true;
+}
+
+// write_behind_blanks for the blanks that T leaves in the field, when it fits.
 template <year_piece year>
 [[gnu::always_inline]] inline bool write_in_place(format_call* call, const civil_date& date,
                                                   word_view month) {
   const int32_t blanks = call->width - (2 + year_piece_length(year)) - month.length;
-  if (blanks < 0 || !writes_in_place(date, month, year)) return false;
-  // T's first and last bytes are not blanks: at the right edge, behind the
-  // blanks, is where blanking, writing and justifying would put it. The
-  // widths of d from 2 to 9 leave at most 3 blanks, mostly none.
-  char* const out = call->output;  // read once: the blanks' stores may alias the block
-  if (blanks != 0) fill_bytes(out, blanks, ' ');
-  write_text(date, month, year, out + blanks);
-  return true;
+  return blanks >= 0 && write_behind_blanks<year>(call, date, month, blanks);
 }
 
 }  // namespace
@@ -72,11 +85,11 @@ int32_t render_afrdfde(format_call* call) {
   // dd W yy for d 4 and 5, AFRDFDT's date part at its default widths: one
   // unsigned compare chooses each.
   if (static_cast<uint32_t>(d - 6) <= 3u &&
-      write_in_place<year_piece::four_digits>(call, input.date, month)) {
+      write_behind_blanks<year_piece::four_digits>(call, input.date, month, d - 6)) {
     return status_ok;
   }
   if (static_cast<uint32_t>(d - 4) <= 1u &&
-      write_in_place<year_piece::two_digits>(call, input.date, month)) {
+      write_behind_blanks<year_piece::two_digits>(call, input.date, month, d - 4)) {
     return status_ok;
   }
   // The double_width_flag is read only where it decides.
