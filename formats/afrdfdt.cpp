@@ -103,52 +103,71 @@ struct time_fields {
   bool too_many_hours;
 };
 
-// Steps from the value to what the time part shows: time of day, whole days,
-// the carries that the rounding increment causes, and the round-up of the
-// seconds to the decimals shown.
-time_fields time_of(double x, int32_t decimals) {
-  double s = remainder_of(x, seconds_per_day);
-  if (s < 0.0) s += seconds_per_day;
-  double r = host_time_of_day(s);
-  time_fields time = {};
-  time.negative = r < 0.0;
-  double a = magnitude(r);
+// Where the host's hour, minute and second are taken, and what the rare
+// paths add to them: the hours of the whole days beyond the first, and the
+// carries that the rounding increment causes.
+struct time_start {
+  double u;  // the time within the day, less what the carries take
+  bool adjusted;
+  double extra_hours;
+  double hour_carry;
+  double minute_carry;
+};
 
-  double extra_hours = 0.0;
-  double u = a;
+// From the magnitude a of the host's time of day: the rest within the day,
+// and the carry into the hour or the minute when the rendered seconds would
+// reach 60.
+[[gnu::always_inline]] inline time_start start_of(double a, double increment) {
+  time_start start = {a, false, 0.0, 0.0, 0.0};
   if (a >= seconds_per_day) {
-    extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
-    u = remainder_of(a, seconds_per_day);
+    start.adjusted = true;
+    start.extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
+    start.u = remainder_of(a, seconds_per_day);
   }
-
-  // Half a unit of the last decimal shown, and a little more: what makes the
-  // seconds, once rendered, reach 60.
-  int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
-  double increment = rounding_increments.of_decimals[e];
-  double hour_carry = 0.0;
-  double minute_carry = 0.0;
-  double into_hour = remainder_of(u, seconds_per_hour);
+  // The remainders are only compared after the increment is added, and only
+  // taken from u when that sum reaches the unit: a zero's sign never counts.
+  const double into_hour = remainder_of_any_zero(start.u, seconds_per_hour);
   if (into_hour + increment >= seconds_per_hour) {
-    hour_carry = 1.0;
-    u -= into_hour;
+    start.adjusted = true;
+    start.hour_carry = 1.0;
+    start.u -= into_hour;
   } else {
-    double into_minute = remainder_of(u, seconds_per_minute);
+    const double into_minute = remainder_of_any_zero(start.u, seconds_per_minute);
     if (into_minute + increment >= seconds_per_minute) {
-      minute_carry = 1.0;
-      u -= into_minute;
+      start.adjusted = true;
+      start.minute_carry = 1.0;
+      start.u -= into_minute;
     }
   }
+  return start;
+}
 
-  time.hours = host_hour_of_time(u) + extra_hours + hour_carry;
+// The host's hour, minute and second of start.u, with the adjustments, and
+// the round-up of the seconds to the decimals shown (e of them, capped).
+// Without adjustments the hours and minutes are the host's own: adding a
+// zero would only turn a -0 into a +0 (or keep a NaN), and neither the
+// digits, the tests on the hours nor the truncated minutes tell them apart.
+template <bool adjusted>
+[[gnu::always_inline]] inline time_fields finish_time(bool negative, const time_start& start,
+                                                      int32_t decimals, int32_t e) {
+  time_fields time = {};
+  time.negative = negative;
+  const double u = start.u;
+  time.hours = host_hour_of_time(u);
+  if (adjusted) time.hours = time.hours + start.extra_hours + start.hour_carry;
   if (time.hours > largest_hours) {
     time.too_many_hours = true;
     return time;
   }
   // A host's NaN or out-of-range minute becomes -2^31, which shows as
   // asterisks.
-  int32_t minutes = truncate_or_lowest(host_minute_of_time(u) + minute_carry);
+  double host_minutes = host_minute_of_time(u);
+  if (adjusted) host_minutes += start.minute_carry;
+  int32_t minutes = truncate_or_lowest(host_minutes);
   double v = host_second_of_time(u);
-  double whole_seconds = truncate(v);
+  // A zero's sign never counts here either: the fraction is only compared,
+  // and the seconds' sum of a zero part and the fraction is the fraction.
+  double whole_seconds = truncate_any_zero(v);
   double fraction = v - whole_seconds;
 
   bool round_up;
@@ -158,7 +177,7 @@ time_fields time_of(double x, int32_t decimals) {
     double p = powers_of_ten[e];
     double q = p * fraction;
     // Taken only for a fraction above 0.9: q is positive, its truncation its floor.
-    round_up = fraction > 0.9 && p - q < 1.0 && q - truncate(q) > 0.4999999;
+    round_up = fraction > 0.9 && p - q < 1.0 && q - truncate_any_zero(q) > 0.4999999;
   }
   if (round_up) {
     whole_seconds += 1.0;
@@ -177,6 +196,31 @@ time_fields time_of(double x, int32_t decimals) {
   time.minutes = minutes;
   time.seconds = whole_seconds + fraction;
   return time;
+}
+
+// The rare path out of line: a time of day of a day or more, or a carry.
+[[gnu::cold, gnu::noinline]] time_fields finish_adjusted_time(bool negative,
+                                                              const time_start& start,
+                                                              int32_t decimals, int32_t e) {
+  return finish_time<true>(negative, start, decimals, e);
+}
+
+// Steps from the value to what the time part shows: time of day, whole days,
+// the carries that the rounding increment causes, and the round-up of the
+// seconds to the decimals shown.
+time_fields time_of(double x, int32_t decimals) {
+  double s = remainder_of(x, seconds_per_day);
+  if (s < 0.0) s += seconds_per_day;
+  const double r = host_time_of_day(s);
+  const bool negative = r < 0.0;
+  const double a = magnitude(r);
+
+  // Half a unit of the last decimal shown, and a little more: what makes the
+  // seconds, once rendered, reach 60.
+  const int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
+  const time_start start = start_of(a, rounding_increments.of_decimals[e]);
+  if (start.adjusted) return finish_adjusted_time(negative, start, decimals, e);
+  return finish_time<false>(negative, start, decimals, e);
 }
 
 // Two digits with a leading zero, for the minutes.

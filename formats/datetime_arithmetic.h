@@ -42,6 +42,14 @@ inline constexpr int32_t outside_32_bits = -2147483647 - 1;
   return truncate_by_bits(value);
 }
 
+// truncate for a caller to whom a zero's sign never counts: a zero part
+// comes back as +0, and the test for it goes.
+[[gnu::always_inline]] inline double truncate_any_zero(double value) {
+  const int32_t whole = truncate_or_lowest(value);
+  if (whole != outside_32_bits) return static_cast<double>(whole);
+  return truncate_by_bits(value);
+}
+
 // The remainder of truncating division, with the sign of the value:
 // value - divisor * trunc(value / divisor).
 //
@@ -57,8 +65,24 @@ inline constexpr int32_t outside_32_bits = -2147483647 - 1;
   return value - divisor * truncate_by_bits(quotient);
 }
 
+// remainder_of for a caller to whom a zero's sign never counts: the same
+// result but that a zero may be -0.
+[[gnu::always_inline]] inline double remainder_of_any_zero(double value, double divisor) {
+  const double quotient = value / divisor;
+  const int32_t whole = truncate_or_lowest(quotient);
+  if (whole != outside_32_bits) return value - divisor * static_cast<double>(whole);
+  return value - divisor * truncate_by_bits(quotient);
+}
+
+// The value without its sign when it is below zero; -0 and NaN as they are.
+// As a branch: a negative time is rare, and selecting without one takes
+// seven instructions of masks on every value.
 inline double magnitude(double value) {
-  return value < 0.0 ? -value : value;
+  if (__builtin_expect(value < 0.0, 0)) {
+    value = -value;
+    __asm__("" : "+x"(value));  // keeps the branch: no select of the two
+  }
+  return value;
 }
 
 // 10^0 to 10^31, each the double nearest to it.
