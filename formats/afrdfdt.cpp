@@ -114,32 +114,39 @@ struct time_start {
   double minute_carry;
 };
 
+// The structs of the time part are filled field by field through pointers,
+// never copied or returned whole: the compiler keeps the fields of an
+// aggregate that is copied in memory, where these stay in registers.
+
 // From the magnitude a of the host's time of day: the rest within the day,
 // and the carry into the hour or the minute when the rendered seconds would
 // reach 60.
-[[gnu::always_inline]] inline time_start start_of(double a, double increment) {
-  time_start start = {a, false, 0.0, 0.0, 0.0};
+[[gnu::always_inline]] inline void start_of(double a, double increment, time_start* start) {
+  start->u = a;
+  start->adjusted = false;
+  start->extra_hours = 0.0;
+  start->hour_carry = 0.0;
+  start->minute_carry = 0.0;
   if (a >= seconds_per_day) {
-    start.adjusted = true;
-    start.extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
-    start.u = remainder_of(a, seconds_per_day);
+    start->adjusted = true;
+    start->extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
+    start->u = remainder_of(a, seconds_per_day);
   }
   // The remainders are only compared after the increment is added, and only
   // taken from u when that sum reaches the unit: a zero's sign never counts.
-  const double into_hour = remainder_of_any_zero(start.u, seconds_per_hour);
+  const double into_hour = remainder_of_any_zero(start->u, seconds_per_hour);
   if (into_hour + increment >= seconds_per_hour) {
-    start.adjusted = true;
-    start.hour_carry = 1.0;
-    start.u -= into_hour;
+    start->adjusted = true;
+    start->hour_carry = 1.0;
+    start->u -= into_hour;
   } else {
-    const double into_minute = remainder_of_any_zero(start.u, seconds_per_minute);
+    const double into_minute = remainder_of_any_zero(start->u, seconds_per_minute);
     if (into_minute + increment >= seconds_per_minute) {
-      start.adjusted = true;
-      start.minute_carry = 1.0;
-      start.u -= into_minute;
+      start->adjusted = true;
+      start->minute_carry = 1.0;
+      start->u -= into_minute;
     }
   }
-  return start;
 }
 
 // The host's hour, minute and second of start.u, with the adjustments, and
@@ -148,16 +155,18 @@ struct time_start {
 // zero would only turn a -0 into a +0 (or keep a NaN), and neither the
 // digits, the tests on the hours nor the truncated minutes tell them apart.
 template <bool adjusted>
-[[gnu::always_inline]] inline time_fields finish_time(bool negative, const time_start& start,
-                                                      int32_t decimals, int32_t e) {
-  time_fields time = {};
-  time.negative = negative;
+[[gnu::always_inline]] inline void finish_time(bool negative, const time_start& start,
+                                               int32_t decimals, int32_t e, time_fields* time) {
+  time->negative = negative;
   const double u = start.u;
-  time.hours = host_hour_of_time(u);
-  if (adjusted) time.hours = time.hours + start.extra_hours + start.hour_carry;
-  if (time.hours > largest_hours) {
-    time.too_many_hours = true;
-    return time;
+  double hours = host_hour_of_time(u);
+  if (adjusted) hours = hours + start.extra_hours + start.hour_carry;
+  if (hours > largest_hours) {
+    time->hours = hours;
+    time->minutes = 0;
+    time->seconds = 0.0;
+    time->too_many_hours = true;
+    return;
   }
   // A host's NaN or out-of-range minute becomes -2^31, which shows as
   // asterisks.
@@ -188,27 +197,30 @@ template <bool adjusted>
     }
     if (minutes == 60) {
       minutes = 0;
-      time.hours += 1.0;
+      hours += 1.0;
     }
   }
   // The carry of the round-up may pass the largest hour count rendered.
-  time.too_many_hours = time.hours > largest_hours;
-  time.minutes = minutes;
-  time.seconds = whole_seconds + fraction;
-  return time;
+  time->hours = hours;
+  time->too_many_hours = hours > largest_hours;
+  time->minutes = minutes;
+  time->seconds = whole_seconds + fraction;
 }
 
-// The rare path out of line: a time of day of a day or more, or a carry.
-[[gnu::cold, gnu::noinline]] time_fields finish_adjusted_time(bool negative,
-                                                              const time_start& start,
-                                                              int32_t decimals, int32_t e) {
-  return finish_time<true>(negative, start, decimals, e);
+// The rare path out of line, from the magnitude of the time of day on: a
+// time of a day or more, or a carry.
+[[gnu::cold, gnu::noinline]] void finish_adjusted_time(bool negative, double a, double increment,
+                                                       int32_t decimals, int32_t e,
+                                                       time_fields* time) {
+  time_start start;
+  start_of(a, increment, &start);
+  finish_time<true>(negative, start, decimals, e, time);
 }
 
 // Steps from the value to what the time part shows: time of day, whole days,
 // the carries that the rounding increment causes, and the round-up of the
 // seconds to the decimals shown.
-time_fields time_of(double x, int32_t decimals) {
+[[gnu::always_inline]] inline void time_of(double x, int32_t decimals, time_fields* time) {
   double s = remainder_of(x, seconds_per_day);
   if (s < 0.0) s += seconds_per_day;
   const double r = host_time_of_day(s);
@@ -218,9 +230,22 @@ time_fields time_of(double x, int32_t decimals) {
   // Half a unit of the last decimal shown, and a little more: what makes the
   // seconds, once rendered, reach 60.
   const int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
-  const time_start start = start_of(a, rounding_increments.of_decimals[e]);
-  if (start.adjusted) return finish_adjusted_time(negative, start, decimals, e);
-  return finish_time<false>(negative, start, decimals, e);
+  const double increment = rounding_increments.of_decimals[e];
+  time_start start;
+  start_of(a, increment, &start);
+  if (start.adjusted) {
+    // Through a struct of its own, which the call makes live in memory,
+    // copied a field at a time into *time, which stays in registers.
+    time_fields adjusted;
+    finish_adjusted_time(negative, a, increment, decimals, e, &adjusted);
+    time->negative = adjusted.negative;
+    time->hours = adjusted.hours;
+    time->minutes = adjusted.minutes;
+    time->seconds = adjusted.seconds;
+    time->too_many_hours = adjusted.too_many_hours;
+    return;
+  }
+  finish_time<false>(negative, start, decimals, e, time);
 }
 
 // Two digits with a leading zero, for the minutes.
@@ -358,7 +383,8 @@ void compose_aside(const time_fields& time, int32_t width, int32_t decimals, cha
 // The time part's `width` bytes at `part`. A width that cannot hold the
 // hours, or hours beyond the largest count, make the part asterisks.
 void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
-  const time_fields time = time_of(x, decimals);
+  time_fields time;
+  time_of(x, decimals, &time);
   if (time.too_many_hours) {
     fill_bytes(part, width, '*');
   } else if (time.hours >= 0.0 && time.hours < 100.0) {
