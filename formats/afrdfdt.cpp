@@ -108,7 +108,6 @@ struct time_fields {
 // carries that the rounding increment causes.
 struct time_start {
   double u;  // the time within the day, less what the carries take
-  bool adjusted;
   double extra_hours;
   double hour_carry;
   double minute_carry;
@@ -118,35 +117,49 @@ struct time_start {
 // never copied or returned whole: the compiler keeps the fields of an
 // aggregate that is copied in memory, where these stay in registers.
 
-// From the magnitude a of the host's time of day: the rest within the day,
-// and the carry into the hour or the minute when the rendered seconds would
-// reach 60.
+// The carry that the rounding increment causes for the time u within a day:
+// into the hour or the minute when the rendered seconds would reach 60, with
+// what it takes from u (the time into that hour or minute).
+enum carry_kind : int32_t { no_carry, carry_into_hour, carry_into_minute };
+[[gnu::always_inline]] inline carry_kind carry_of(double u, double increment, double* taken) {
+  // The remainders are only compared after the increment is added, and only
+  // taken from u when that sum reaches the unit: a zero's sign never counts.
+  const double into_hour = remainder_of_any_zero(u, seconds_per_hour);
+  if (into_hour + increment >= seconds_per_hour) {
+    *taken = into_hour;
+    return carry_into_hour;
+  }
+  const double into_minute = remainder_of_any_zero(u, seconds_per_minute);
+  if (into_minute + increment >= seconds_per_minute) {
+    *taken = into_minute;
+    return carry_into_minute;
+  }
+  return no_carry;
+}
+
+// Whether the magnitude a of the host's time of day takes the rare path: a
+// day or more, or a carry.
+[[gnu::always_inline]] inline bool is_adjusted(double a, double increment) {
+  double taken;
+  return a >= seconds_per_day || carry_of(a, increment, &taken) != no_carry;
+}
+
+// The rare path's start from a: the rest within the day, the hours of the
+// whole days beyond the first, and the carry.
 [[gnu::always_inline]] inline void start_of(double a, double increment, time_start* start) {
   start->u = a;
-  start->adjusted = false;
   start->extra_hours = 0.0;
   start->hour_carry = 0.0;
   start->minute_carry = 0.0;
   if (a >= seconds_per_day) {
-    start->adjusted = true;
     start->extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
     start->u = remainder_of(a, seconds_per_day);
   }
-  // The remainders are only compared after the increment is added, and only
-  // taken from u when that sum reaches the unit: a zero's sign never counts.
-  const double into_hour = remainder_of_any_zero(start->u, seconds_per_hour);
-  if (into_hour + increment >= seconds_per_hour) {
-    start->adjusted = true;
-    start->hour_carry = 1.0;
-    start->u -= into_hour;
-  } else {
-    const double into_minute = remainder_of_any_zero(start->u, seconds_per_minute);
-    if (into_minute + increment >= seconds_per_minute) {
-      start->adjusted = true;
-      start->minute_carry = 1.0;
-      start->u -= into_minute;
-    }
-  }
+  double taken = 0.0;
+  const carry_kind carry = carry_of(start->u, increment, &taken);
+  if (carry == carry_into_hour) start->hour_carry = 1.0;
+  if (carry == carry_into_minute) start->minute_carry = 1.0;
+  if (carry != no_carry) start->u -= taken;
 }
 
 // The host's hour, minute and second of start.u, with the adjustments, and
@@ -179,6 +192,7 @@ template <bool adjusted>
   double whole_seconds = truncate_any_zero(v);
   double fraction = v - whole_seconds;
 
+  bool too_many_hours = false;
   bool round_up;
   if (decimals == 0) {
     round_up = fraction >= 0.5;
@@ -198,11 +212,13 @@ template <bool adjusted>
     if (minutes == 60) {
       minutes = 0;
       hours += 1.0;
+      // The carry of the round-up may pass the largest hour count rendered;
+      // without it the hours passed the test above.
+      too_many_hours = hours > largest_hours;
     }
   }
-  // The carry of the round-up may pass the largest hour count rendered.
   time->hours = hours;
-  time->too_many_hours = hours > largest_hours;
+  time->too_many_hours = too_many_hours;
   time->minutes = minutes;
   time->seconds = whole_seconds + fraction;
 }
@@ -231,9 +247,7 @@ template <bool adjusted>
   // seconds, once rendered, reach 60.
   const int32_t e = decimals < largest_rounding_decimals ? decimals : largest_rounding_decimals;
   const double increment = rounding_increments.of_decimals[e];
-  time_start start;
-  start_of(a, increment, &start);
-  if (start.adjusted) {
+  if (is_adjusted(a, increment)) {
     // Through a struct of its own, which the call makes live in memory,
     // copied a field at a time into *time, which stays in registers.
     time_fields adjusted;
@@ -245,6 +259,8 @@ template <bool adjusted>
     time->too_many_hours = adjusted.too_many_hours;
     return;
   }
+  time_start start;
+  start.u = a;  // no adjustments: finish_time<false> reads no other field
   finish_time<false>(negative, start, decimals, e, time);
 }
 
@@ -297,19 +313,23 @@ struct time_layout {
   int32_t seconds_width;
 };
 
-[[gnu::always_inline]] inline time_layout time_layout_for(int32_t width, int32_t hl,
-                                                          int32_t decimals) {
-  time_layout layout = {hl, width >= hl + 3, width >= hl + 6, 0, 0};
-  if (layout.minutes) layout.length = hl + 3;
-  if (layout.seconds) {
+// Filled through a pointer, as the time's fields are.
+[[gnu::always_inline]] inline void time_layout_for(int32_t width, int32_t hl, int32_t decimals,
+                                                   time_layout* layout) {
+  layout->length = hl;
+  layout->minutes = width >= hl + 3;
+  layout->seconds = width >= hl + 6;
+  layout->shown = 0;
+  layout->seconds_width = 0;
+  if (layout->minutes) layout->length = hl + 3;
+  if (layout->seconds) {
     int32_t shown = width - hl - 7;
     if (shown < 0) shown = 0;
     if (shown > decimals) shown = decimals;
-    layout.shown = shown;
-    layout.seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
-    layout.length = hl + 4 + layout.seconds_width;
+    layout->shown = shown;
+    layout->seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
+    layout->length = hl + 4 + layout->seconds_width;
   }
-  return layout;
 }
 
 // The minutes and seconds of the time text at `text`, whose first hl bytes
@@ -351,7 +371,8 @@ void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, 
     fill_bytes(part, width, '*');
     return;
   }
-  const time_layout layout = time_layout_for(width, hl, decimals);
+  time_layout layout;
+  time_layout_for(width, hl, decimals, &layout);
   fill_bytes(part, width - layout.length, ' ');
   char* text = part + (width - layout.length);
   if (sign != 0) text[0] = '-';
@@ -374,7 +395,8 @@ void compose_aside(const time_fields& time, int32_t width, int32_t decimals, cha
     fill_bytes(part, width, '*');
     return;
   }
-  const time_layout layout = time_layout_for(width, hl, decimals);
+  time_layout layout;
+  time_layout_for(width, hl, decimals, &layout);
   write_minutes_and_seconds(time, layout, hl, text);
   fill_bytes(part, width - layout.length, ' ');
   move_bytes(text, part + (width - layout.length), layout.length);
