@@ -438,7 +438,8 @@ int32_t render_afrdfdt(format_call* call) {
   if (!convert_date(call, day, &date, &status)) return status;
 
   const int32_t l = area_word(area, month_word_index(word_short_month, date.month)).length;
-  const datetime_widths widths = datetime_widths_for(call->width, l, call->decimals);
+  datetime_widths widths;
+  fill_datetime_widths(call->width, l, call->decimals, &widths);
 
   char composed[composed_size];
   render_date_part(call, area, day, widths.date_width, composed);
