@@ -332,11 +332,19 @@ struct time_layout {
   }
 }
 
+// The room the seconds' block gives render_number: what the date routine's
+// block had, less the time text's bytes before the seconds, for hours of hl
+// bytes.
+constexpr int32_t seconds_room(int32_t hl) {
+  return built_call_output_room - (hl + 4);
+}
+
 // The minutes and seconds of the time text at `text`, whose first hl bytes
-// hold the hours; the seconds come from the host's render_number.
+// hold the hours; the seconds come from the host's render_number, given
+// `room` in its block.
 [[gnu::always_inline]] inline void write_minutes_and_seconds(const time_fields& time,
                                                              const time_layout& layout, int32_t hl,
-                                                             char* text) {
+                                                             int32_t room, char* text) {
   if (layout.minutes) {
     text[hl] = ':';
     put_two_digits(time.minutes, text + hl + 1);
@@ -352,7 +360,7 @@ struct time_layout {
   block.value = &seconds;
   block.host_word_12 = 8;
   block.output = seconds_at;
-  block.output_room = built_call_output_room - (hl + 4);
+  block.output_room = room;
   task_block* main_task = host_main_task();
   block.host_word_32 =
       main_task != nullptr
@@ -362,8 +370,26 @@ struct time_layout {
   if (seconds_at[0] == ' ') seconds_at[0] = '0';
 }
 
-// The hours of a day (under 100): their length is known before a byte is
-// written, so the time text goes straight to its place in the part.
+// The common case, the hours of a day (under 100) without a sign: the text
+// of the general case below is right-aligned in a part of 2, 5 or the full
+// time's bytes with its decimals (fill_datetime_widths gives no other), and
+// for each of these a one-digit hour's text is one byte shorter than two
+// digits' and stands behind a blank that becomes its leading zero. So the
+// hours always take two digits, at the part's start, and the layout is that
+// of two-digit hours; only the seconds' block still tells the two apart, by
+// its room.
+[[gnu::always_inline]] inline void compose_day_hours(const time_fields& time, int32_t width,
+                                                     int32_t decimals, char* part) {
+  const int32_t whole = static_cast<int32_t>(time.hours);
+  const int32_t hl = whole < 10 ? 1 : 2;
+  time_layout layout;
+  time_layout_for(width, 2, decimals, &layout);
+  put_digit_pair(part, whole);
+  write_minutes_and_seconds(time, layout, 2, seconds_room(hl), part);
+}
+
+// The hours of a day (under 100) with a sign: their length is known before
+// a byte is written, so the time text goes straight to its place in the part.
 void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, char* part) {
   const int32_t sign = time.negative ? 1 : 0;
   const int32_t hl = sign + (time.hours < 10.0 ? 1 : 2);
@@ -377,7 +403,7 @@ void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, 
   char* text = part + (width - layout.length);
   if (sign != 0) text[0] = '-';
   put_hours(time.hours, text + sign);
-  write_minutes_and_seconds(time, layout, hl, text);
+  write_minutes_and_seconds(time, layout, hl, seconds_room(hl), text);
 }
 
 // Any other hours: the time composed in a text of its own, right-aligned in
@@ -397,7 +423,7 @@ void compose_aside(const time_fields& time, int32_t width, int32_t decimals, cha
   }
   time_layout layout;
   time_layout_for(width, hl, decimals, &layout);
-  write_minutes_and_seconds(time, layout, hl, text);
+  write_minutes_and_seconds(time, layout, hl, seconds_room(hl), text);
   fill_bytes(part, width - layout.length, ' ');
   move_bytes(text, part + (width - layout.length), layout.length);
 }
@@ -410,6 +436,10 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
   if (time.too_many_hours) {
     fill_bytes(part, width, '*');
   } else if (time.hours >= 0.0 && time.hours < 100.0) {
+    if (!time.negative) {
+      compose_day_hours(time, width, decimals, part);
+      return;
+    }
     compose_in_place(time, width, decimals, part);
   } else {
     compose_aside(time, width, decimals, part);
