@@ -152,7 +152,8 @@ enum carry_kind : int32_t { no_carry, carry_into_hour, carry_into_minute };
   start->hour_carry = 0.0;
   start->minute_carry = 0.0;
   if (a >= seconds_per_day) {
-    start->extra_hours = hours_per_day * truncate(a / seconds_per_day);  // a >= 0: the floor
+    start->extra_hours =
+        hours_per_day * truncate_any_zero(a / seconds_per_day);  // 1 or more: the floor
     start->u = remainder_of(a, seconds_per_day);
   }
   double taken = 0.0;
@@ -390,9 +391,8 @@ constexpr int32_t seconds_room(int32_t hl) {
 
 // The hours of a day (under 100) with a sign: their length is known before
 // a byte is written, so the time text goes straight to its place in the part.
-void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, char* part) {
-  const int32_t sign = time.negative ? 1 : 0;
-  const int32_t hl = sign + (time.hours < 10.0 ? 1 : 2);
+void compose_signed_in_place(const time_fields& time, int32_t width, int32_t decimals, char* part) {
+  const int32_t hl = 1 + (time.hours < 10.0 ? 1 : 2);
   if (width < hl) {
     fill_bytes(part, width, '*');
     return;
@@ -401,8 +401,8 @@ void compose_in_place(const time_fields& time, int32_t width, int32_t decimals, 
   time_layout_for(width, hl, decimals, &layout);
   fill_bytes(part, width - layout.length, ' ');
   char* text = part + (width - layout.length);
-  if (sign != 0) text[0] = '-';
-  put_hours(time.hours, text + sign);
+  text[0] = '-';
+  put_hours(time.hours, text + 1);
   write_minutes_and_seconds(time, layout, hl, seconds_room(hl), text);
 }
 
@@ -440,7 +440,7 @@ void compose_time_part(double x, int32_t width, int32_t decimals, char* part) {
       compose_day_hours(time, width, decimals, part);
       return;
     }
-    compose_in_place(time, width, decimals, part);
+    compose_signed_in_place(time, width, decimals, part);
   } else {
     compose_aside(time, width, decimals, part);
   }

@@ -29,21 +29,12 @@ inline double truncate_by_bits(double value) {
 // truncation is -2^31 itself takes the masks, which give the same.
 inline constexpr int32_t outside_32_bits = -2147483647 - 1;
 
-// Toward zero. Inside the 32-bit range a conversion to an integer and back
-// does the same in the SSE registers: the 64-bit masks are built in two
+// Toward zero, for callers to whom a zero's sign never counts: a zero part
+// comes back as +0. Inside the 32-bit range a conversion to an integer and
+// back does the same in the SSE registers: the 64-bit masks are built in two
 // 32-bit halves on this target, and the double read back from them waits for
-// both stores. A zero keeps the value's sign, as the masks keep it. Kept apart
-// from the masks so that this common path is small enough to be inlined.
-[[gnu::always_inline]] inline double truncate(double value) {
-  const int32_t whole = truncate_or_lowest(value);
-  if (whole != outside_32_bits) {
-    return whole != 0 ? static_cast<double>(whole) : __builtin_copysign(0.0, value);
-  }
-  return truncate_by_bits(value);
-}
-
-// truncate for a caller to whom a zero's sign never counts: a zero part
-// comes back as +0, and the test for it goes.
+// both stores. Kept apart from the masks so that this common path is small
+// enough to be inlined.
 [[gnu::always_inline]] inline double truncate_any_zero(double value) {
   const int32_t whole = truncate_or_lowest(value);
   if (whole != outside_32_bits) return static_cast<double>(whole);
@@ -54,7 +45,7 @@ inline constexpr int32_t outside_32_bits = -2147483647 - 1;
 // value - divisor * trunc(value / divisor).
 //
 // Inside the 32-bit range the quotient's integer conversion gives the same
-// result with fewer steps: the signed zero that truncate keeps only matters
+// result with fewer steps: the signed zero of the exact truncation only matters
 // when the result is zero, and a zero result is +0 either way (x - x and
 // -0 - -0 both give +0), which the + 0.0 makes of the -0 - +0 of a zero
 // quotient too.

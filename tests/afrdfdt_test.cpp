@@ -200,6 +200,9 @@ TEST(Afrdfdt, HourMinuteAndSecondServicesThatAnswerOtherwise) {
   const ShiftCase cases[] = {
       {service_hour_of_time, -10, {morning, 0, 16, "05Mrt04:-3:05:09"}},
       {service_hour_of_time, -20, {morning, 0, 13, "05Mrt04:**:05"}},  // -13 in two places
+      // An hour just below 0: one digit '0' and no sign, so the decimals
+      // keep to those asked where a byte more would fit.
+      {service_hour_of_time, -7.5, {morning, 2, 19, "05Mrt04:00:05:09.25"}},
       {service_minute_of_time, 100, {morning, 0, 16, "05Mrt04:07:**:09"}},
       {service_minute_of_time, -10, {morning, 0, 16, "05Mrt04:07:-5:09"}},
       // Minutes or hours no 32-bit integer holds: asterisks where they go.
