@@ -187,37 +187,36 @@ struct datetime_widths {
 // The widths of a field of w bytes with a month word of L bytes, for the
 // decimals asked (any numbers a caller passes). w - d is compared in 64 bits;
 // from then on every sum and difference fits in 32 (d stays below w - L - 13,
-// or is 0, and is held to text_limit before the cap's sum: more decimals than
-// that pass the cap alike). Filled a field at a time through a pointer: the
-// routine's compiler keeps a struct that is returned whole in memory, where
-// these fields stay in registers.
+// or is 0, and the cap compares it alone, before any sum). Filled a field at a
+// time through a pointer: the routine's compiler keeps a struct that is
+// returned whole in memory, where these fields stay in registers.
 constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals,
                                     datetime_widths* widths) {
   int32_t d = asked_decimals > 0 ? asked_decimals : 0;
   if (d >= 1 && int64_t{w} - d < l + decimals_room) {
     d = w > l + decimals_room ? w - l - decimals_room : 0;
   }
-  widths->date_width = (w - d >= l + long_date_room || w == l + long_date_extra)
-                           ? l + long_date_extra
-                           : l + short_date_extra;
-  widths->has_time = w > l + long_date_extra;
   widths->time_width = 0;
   widths->decimals = 0;
-  if (!widths->has_time) return;
+  widths->has_time = w > l + long_date_extra;
+  if (!widths->has_time) {
+    // Up to L + 6 the date part alone: dd W yyyy at exactly L + 6.
+    widths->date_width = w == l + long_date_extra ? l + long_date_extra : l + short_date_extra;
+    return;
+  }
+  widths->date_width = w - d >= l + long_date_room ? l + long_date_extra : l + short_date_extra;
   const int32_t p = widths->date_width + 1;  // the time starts after the colon
   if (w < p + hours_minutes_width) {
     widths->time_width = hours_width;
   } else if (w < p + full_time_width) {
     widths->time_width = hours_minutes_width;
   } else {
-    d = d < text_limit ? d : text_limit;
-    int32_t t = full_time_width + d + (d >= 1 ? 1 : 0);
-    if (t > text_limit - p) {
-      d = decimals_limit - p;
-      if (d < 0) d = 0;
-      t = full_time_width + d + (d >= 1 ? 1 : 0);
-    }
-    widths->time_width = t;
+    // The cap: at most decimals_limit - p decimals (none below 0). For d of 1
+    // or more that is the time's full_time_width + d + 1 bytes within
+    // text_limit - p; without decimals there is nothing to cap.
+    const int32_t most = decimals_limit - p;
+    if (d > most) d = most > 0 ? most : 0;
+    widths->time_width = full_time_width + d + (d >= 1 ? 1 : 0);
     widths->decimals = d;
   }
 }
