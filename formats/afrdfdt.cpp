@@ -117,19 +117,40 @@ struct time_start {
 // never copied or returned whole: the compiler keeps the fields of an
 // aggregate that is copied in memory, where these stay in registers.
 
+// remainder_of_any_zero for u from 0 to below a day, or NaN: the quotient by
+// an hour or a minute then stays far inside the 32-bit range, and a NaN
+// gives a NaN either way (the conversion's -2^31 or the masks'), which no
+// comparison passes.
+[[gnu::always_inline]] inline double remainder_within_day(double u, double divisor) {
+  return u - divisor * static_cast<double>(truncate_or_lowest(u / divisor));
+}
+
+// The remainder that carry_of takes: the short one when u is known to be
+// within a day, the exact one for any other.
+template <bool within_day>
+[[gnu::always_inline]] inline double remainder_in_day(double u, double divisor) {
+  if constexpr (within_day) {
+    return remainder_within_day(u, divisor);
+  } else {
+    return remainder_of_any_zero(u, divisor);
+  }
+}
+
 // The carry that the rounding increment causes for the time u within a day:
 // into the hour or the minute when the rendered seconds would reach 60, with
-// what it takes from u (the time into that hour or minute).
+// what it takes from u (the time into that hour or minute). within_day: u is
+// known to be from 0 to below a day, or NaN.
 enum carry_kind : int32_t { no_carry, carry_into_hour, carry_into_minute };
+template <bool within_day>
 [[gnu::always_inline]] inline carry_kind carry_of(double u, double increment, double* taken) {
   // The remainders are only compared after the increment is added, and only
   // taken from u when that sum reaches the unit: a zero's sign never counts.
-  const double into_hour = remainder_of_any_zero(u, seconds_per_hour);
+  const double into_hour = remainder_in_day<within_day>(u, seconds_per_hour);
   if (into_hour + increment >= seconds_per_hour) {
     *taken = into_hour;
     return carry_into_hour;
   }
-  const double into_minute = remainder_of_any_zero(u, seconds_per_minute);
+  const double into_minute = remainder_in_day<within_day>(u, seconds_per_minute);
   if (into_minute + increment >= seconds_per_minute) {
     *taken = into_minute;
     return carry_into_minute;
@@ -141,7 +162,8 @@ enum carry_kind : int32_t { no_carry, carry_into_hour, carry_into_minute };
 // day or more, or a carry.
 [[gnu::always_inline]] inline bool is_adjusted(double a, double increment) {
   double taken;
-  return a >= seconds_per_day || carry_of(a, increment, &taken) != no_carry;
+  // a is below a day here, or NaN: a magnitude is never below 0 (or is -0).
+  return a >= seconds_per_day || carry_of<true>(a, increment, &taken) != no_carry;
 }
 
 // The rare path's start from a: the rest within the day, the hours of the
@@ -157,7 +179,8 @@ enum carry_kind : int32_t { no_carry, carry_into_hour, carry_into_minute };
     start->u = remainder_of(a, seconds_per_day);
   }
   double taken = 0.0;
-  const carry_kind carry = carry_of(start->u, increment, &taken);
+  // The rest of a huge a within a day may lie anywhere: the exact remainders.
+  const carry_kind carry = carry_of<false>(start->u, increment, &taken);
   if (carry == carry_into_hour) start->hour_carry = 1.0;
   if (carry == carry_into_minute) start->minute_carry = 1.0;
   if (carry != no_carry) start->u -= taken;
@@ -383,8 +406,15 @@ constexpr int32_t seconds_room(int32_t hl) {
                                                      int32_t decimals, char* part) {
   const int32_t whole = static_cast<int32_t>(time.hours);
   const int32_t hl = whole < 10 ? 1 : 2;
+  // time_layout_for(width, 2, decimals) for those widths: the minutes from 5
+  // bytes on, the seconds from the full 8 on, with the decimals given in
+  // what the part leaves after "hh:mm:".
   time_layout layout;
-  time_layout_for(width, 2, decimals, &layout);
+  layout.length = width;
+  layout.minutes = width >= hours_minutes_width;
+  layout.seconds = width >= full_time_width;
+  layout.shown = decimals;
+  layout.seconds_width = width - (full_time_width - 2);
   put_digit_pair(part, whole);
   write_minutes_and_seconds(time, layout, 2, seconds_room(hl), part);
 }
