@@ -162,7 +162,7 @@ template <bool within_day>
 // day or more, or a carry.
 [[gnu::always_inline]] inline bool is_adjusted(double a, double increment) {
   double taken;
-  // a is below a day here, or NaN: a magnitude is never below 0 (or is -0).
+  // Past the first test a is below a day, or NaN, and never below 0 (a -0 at most).
   return a >= seconds_per_day || carry_of<true>(a, increment, &taken) != no_carry;
 }
 
