@@ -176,6 +176,8 @@ TEST(Afrdfdt, ATimeOfDayThatIsNotItsArgument) {
       {-1e13, {morning, 2, 19, "05Mrt04:" + std::string(11, '*')}},
       {1e15, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
       {1e21, {morning, 2, 25, "    05Mrt2004:" + std::string(11, '*')}},
+      // No rest within a day at all: the hour of a NaN, as for a NaN.
+      {INFINITY, {morning, 2, 19, "05Mrt04:0" + std::string(10, '*')}},
       {NAN, {morning, 2, 19, "05Mrt04:0" + std::string(10, '*')}},
       {NAN, {morning, 2, 16, "05Mrt04:" + std::string(8, '*')}},
       // Room for all three: each NaN field as the number routines show it.
