@@ -495,7 +495,8 @@ int32_t render_afrdfdt(format_call* call) {
   int32_t status;
   // A failed conversion leaves the month, and so the month word's index,
   // undefined: the routine takes the common conversion-failure exit instead.
-  if (!convert_date(call, day, &date, &status)) return status;
+  // Only the month is read here (the date routine converts for itself).
+  if (!convert_date(call, day, &date, &status, false, reads_month)) return status;
 
   const int32_t l = area_word(area, month_word_index(word_short_month, date.month)).length;
   datetime_widths widths;
