@@ -3,13 +3,13 @@
 # time per value (median of 5 runs, pinned to one CPU), the bands of the day
 # range, the widths, the count sweep 1e3 to 1e7, and the instruction counts.
 #
-#   bench/report.sh [BUILD_DIR] [CPU]     (defaults: build/bench-linux, 15)
+#   bench/report.sh [BUILD_DIR] [CPU]     (defaults: build/bench-linux, the last CPU)
 #
 # Takes about ten minutes; a quiet machine gives the steadiest times.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build/bench-linux}"
-cpu="${2:-15}"
+cpu="${2:-$(($(nproc) - 1))}"
 bench="$build/kvzdt_bench"
 [ -x "$bench" ] || { echo "no $bench: build the linux-x86 preset first" >&2; exit 1; }
 "$here/make-locale.sh"
