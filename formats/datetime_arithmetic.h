@@ -41,28 +41,24 @@ inline constexpr int32_t outside_32_bits = -2147483647 - 1;
   return truncate_by_bits(value);
 }
 
-// The remainder of truncating division, with the sign of the value:
-// value - divisor * trunc(value / divisor).
-//
-// Inside the 32-bit range the quotient's integer conversion gives the same
-// result with fewer steps: the signed zero of the exact truncation only matters
-// when the result is zero, and a zero result is +0 either way (x - x and
-// -0 - -0 both give +0), which the + 0.0 makes of the -0 - +0 of a zero
-// quotient too.
-[[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
-  const double quotient = value / divisor;
-  const int32_t whole = truncate_or_lowest(quotient);
-  if (whole != outside_32_bits) return value - divisor * static_cast<double>(whole) + 0.0;
-  return value - divisor * truncate_by_bits(quotient);
-}
-
-// remainder_of for a caller to whom a zero's sign never counts: the same
-// result but that a zero may be -0.
+// The remainder of truncating division, value - divisor * trunc(value /
+// divisor), but that a zero may be -0: for callers to whom a zero's sign
+// never counts. Inside the 32-bit range the quotient's integer conversion
+// gives it with fewer steps than the masks.
 [[gnu::always_inline]] inline double remainder_of_any_zero(double value, double divisor) {
   const double quotient = value / divisor;
   const int32_t whole = truncate_or_lowest(quotient);
   if (whole != outside_32_bits) return value - divisor * static_cast<double>(whole);
   return value - divisor * truncate_by_bits(quotient);
+}
+
+// The remainder with the sign of the value, exactly. The signed zero of the
+// exact truncation only matters when the result is zero, and a zero result is
+// +0 either way (x - x and -0 - -0 both give +0), which the + 0.0 makes of the
+// -0 - +0 of a zero quotient too. Beyond the 32-bit range the value is far
+// from zero and a NaN stays NaN: there the + 0.0 changes nothing.
+[[gnu::always_inline]] inline double remainder_of(double value, double divisor) {
+  return remainder_of_any_zero(value, divisor) + 0.0;
 }
 
 // The value without its sign when it is below zero; -0 and NaN as they are.
