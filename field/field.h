@@ -307,4 +307,16 @@ inline void fill_bytes(char* field, int32_t count, char byte) {
   }
 }
 
+// fill_bytes for the blanks in front of a text of at least `following` bytes
+// that is written right after them: up to 4 blanks with 4 bytes or more from
+// `field` to the text's end go as one 4-byte store, which the text covers
+// beyond them.
+inline void fill_before_text(char* field, int32_t count, int32_t following, char byte) {
+  if (count <= 4 && count + following >= 4) {
+    store_chunk<4>(field, chunk_of<4>(byte));
+  } else {
+    fill_bytes(field, count, byte);
+  }
+}
+
 }  // namespace kvzdt

@@ -50,14 +50,9 @@ template <year_piece year>
   // T's first and last bytes are not blanks: at the right edge, behind the
   // blanks, is where blanking, writing and justifying would put it.
   char* const out = call->output;  // read once: the blanks' stores may alias the block
-  if (year != year_piece::none && blanks <= 4) {
-    // The widths of d from 2 to 9 leave at most 3 blanks, mostly none: one
-    // 4-byte store, which T (6 bytes or more with a year) then covers
-    // beyond them.
-    store_chunk<4>(out, chunk_of<4>(' '));
-  } else {
-    fill_bytes(out, blanks, ' ');
-  }
+  // The widths of d from 2 to 9 leave at most 3 blanks, mostly none; T has
+  // at least its day and year piece.
+  fill_before_text(out, blanks, 2 + year_piece_length(year), ' ');
   write_text(date, month, year, out + blanks);
   return true;
 }

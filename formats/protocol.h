@@ -239,13 +239,7 @@ void place_right_general(format_call* call, const char* text, int32_t length);
   if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(width) &&
       static_cast<uint32_t>(width) <= static_cast<uint32_t>(short_run)) {
     const int32_t blanks = width - length;
-    // Up to 4 blanks in a field of 4 or more go as one 4-byte store: the
-    // text, moved after them, covers what the store took beyond them.
-    if (blanks <= 4 && width >= 4) {
-      store_chunk<4>(out, chunk_of<4>(' '));
-    } else {
-      fill_short(out, blanks, ' ');
-    }
+    fill_before_text(out, blanks, length, ' ');
     move_short(text, out + blanks, length);
     return;
   }
