@@ -9,9 +9,7 @@ namespace kvzdt {
 int32_t render_afrdfmn(format_call* call) {
   routine_input input;
   int32_t status;
-  if (!common_entry(call, entry_converts_date | entry_reads_no_day | entry_reads_no_year, &input,
-                    &status))
-    return status;
+  if (!common_entry(call, entry_converts_date, &input, &status, reads_month)) return status;
 
   word_view month = area_word(input.area, month_word_index(word_full_month, input.date.month));
   place_right(call, month.text, month.length);

@@ -33,7 +33,7 @@ constexpr int32_t longest_text = longest_word_length + 4;  // W yyyy at its long
 int32_t render_afrdfmy(format_call* call) {
   routine_input input;
   int32_t status;
-  if (!common_entry(call, entry_converts_date | entry_reads_no_day, &input, &status)) return status;
+  if (!common_entry(call, entry_converts_date, &input, &status, reads_year)) return status;
 
   word_view month = area_word(input.area, month_word_index(word_short_month, input.date.month));
   const int32_t year = input.date.year;

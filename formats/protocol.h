@@ -113,10 +113,6 @@ enum entry_option : uint32_t {
   // once itself (blanks where no text goes), so the field ends as it would
   // had the blanks gone first.
   entry_blanks_field = 1u << 1,
-  // With entry_converts_date: the layout reads no day, or no year, of the
-  // date (see convert_date).
-  entry_reads_no_day = 1u << 2,
-  entry_reads_no_year = 1u << 3,
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
@@ -185,11 +181,13 @@ enum date_reads : uint32_t {
 }
 
 // Steps 1, 2, (3), 4, 6 and (7). True: render the layout from *input. False:
-// the call is finished and *status is what the routine returns. Inline in
+// the call is finished and *status is what the routine returns. `reads`: what
+// of the converted date the layout reads (see convert_date). Inline in
 // every routine: the steps are a few tests, and a call of their own would
 // pass everything through memory.
 [[gnu::always_inline]] inline bool common_entry(format_call* call, uint32_t options,
-                                                routine_input* input, int32_t* status) {
+                                                routine_input* input, int32_t* status,
+                                                uint32_t reads = reads_whole_date) {
   const language_area* area = routine_language_area();
   call->output_length = call->width;
   if (area == nullptr) {
@@ -213,9 +211,6 @@ enum date_reads : uint32_t {
   input->area = area;
   input->value = value;
   if (options & entry_converts_date) {
-    uint32_t reads = reads_whole_date;
-    if (options & entry_reads_no_day) reads &= ~uint32_t{reads_day};
-    if (options & entry_reads_no_year) reads &= ~uint32_t{reads_year};
     if (!convert_date(call, value, &input->date, status, blanks, reads)) return false;
   } else {
     input->date = {0, 0, 0};
