@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/blank_trimming.h"
 #include "cli/catalog_reading.h"
 #include "cli/fit_numbers.h"
 
@@ -9,16 +10,6 @@ namespace kvzdt::cli {
 namespace {
 
 constexpr std::string_view pin_marker = "fit: keep";
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 

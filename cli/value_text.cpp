@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/blank_trimming.h"
 #include "host/calendar.h"
 
 namespace kvzdt::cli {
@@ -15,15 +16,6 @@ constexpr const char* expected_forms =
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 template <typename... Args>
