@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "module/records.h"
+#include "contract/records.h"
 
 namespace kvzdt::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "bench/allocation_count.h"
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt::bench {
 namespace {

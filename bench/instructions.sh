@@ -70,7 +70,7 @@ if [ "$steps" = 1 ]; then
         if (file ~ /(^|\/)bench\/[^\/]+$/) loop += cost
         else if (file ~ /(^|\/)field\/[^\/]+$/) field += cost
         else if (line ~ /(enter|count_call|check_use_flag|record_call)\(/ || file ~ /service_ledger\.h$/) books += cost
-        else if (file ~ /(^|\/)(formats|module)\/[^\/]+$/ || line ~ /kvzdtmod\.(so|dll)\]$/) routine += cost
+        else if (file ~ /(^|\/)(formats|runtime|module)\/[^\/]+$/ || line ~ /kvzdtmod\.(so|dll)\]$/) routine += cost
         else host += cost
       }
       END {

@@ -2,7 +2,7 @@
 
 #include "host/catalog_file.h"
 #include "host/module_loader.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::bench {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/cases.h"
-#include "module/format_call.h"
+#include "contract/format_call.h"
 #include "host/reference_host.h"
 
 namespace kvzdt::bench {

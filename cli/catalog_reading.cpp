@@ -1,6 +1,6 @@
 #include "cli/catalog_reading.h"
 
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 namespace {

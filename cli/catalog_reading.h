@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 

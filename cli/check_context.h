@@ -15,7 +15,7 @@
 #include "cli/catalog_check.h"
 #include "host/catalog_file.h"
 #include "host/shown_bytes.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 

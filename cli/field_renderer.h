@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/field_probe.h"
-#include "module/format_call.h"
+#include "contract/format_call.h"
 
 namespace kvzdt::cli {
 

@@ -10,7 +10,7 @@
 #include "cli/fit_file.h"
 #include "cli/fit_numbers.h"
 #include "cli/format_names.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 namespace {

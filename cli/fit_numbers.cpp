@@ -7,7 +7,7 @@
 #include "cli/layout_model.h"
 #include "cli/module_session.h"
 #include "host/shown_bytes.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "module/records.h"
+#include "contract/records.h"
 
 namespace kvzdt::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module/records.h"
+#include "contract/records.h"
 
 namespace kvzdt::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/layout_tables.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/catalog_file.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::cli {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "module/format_call.h"
-#include "module/records.h"
+#include "contract/format_call.h"
+#include "contract/records.h"
 
 namespace kvzdt::cli {
 

@@ -1,4 +1,4 @@
-# Reads the module's version and release texts from module/version.h, their one
+# Reads the module's version and release texts from contract/version.h, their one
 # home, and derives the four-part version of the files and the packages from
 # them: the version text's three digits and the release's build number, so
 # "1.00" with release "1.00.0001.KVZDTR" is 1.0.0.1. Sets KVZDT_VERSION_TEXT,
@@ -31,7 +31,7 @@ function(kvzdt_read_version header)
 endfunction()
 
 # Gives a Windows target its version resource: the file and product version,
-# description (a macro of module/version.h), product name, copyright line and
+# description (a macro of contract/version.h), product name, copyright line and
 # original file name. windres runs as a plain command, away from the compile
 # options of the target's C++ sources; its object is linked with the target.
 #   kvzdt_add_version_resource(<target> <file name> VFT_DLL|VFT_APP <description macro>)
@@ -48,7 +48,7 @@ function(kvzdt_add_version_resource target file_name file_type description_macro
   configure_file(${CMAKE_SOURCE_DIR}/cmake/version_info.rc.in ${rc} @ONLY)
   add_custom_command(OUTPUT ${object}
     COMMAND ${CMAKE_RC_COMPILER} -I ${CMAKE_SOURCE_DIR} -O coff -i ${rc} -o ${object}
-    DEPENDS ${rc} ${CMAKE_SOURCE_DIR}/module/version.h
+    DEPENDS ${rc} ${CMAKE_SOURCE_DIR}/contract/version.h
     COMMENT "Version resource of ${file_name}" VERBATIM)
   target_sources(${target} PRIVATE ${object})
 endfunction()

@@ -8,8 +8,8 @@
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "module/host_access.h"
-#include "module/language_area.h"
+#include "runtime/host_access.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 namespace {

@@ -3,7 +3,7 @@
 // count itself; there is no calendar conversion.
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 

@@ -2,7 +2,7 @@
 // right when the field is narrower than the word.
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 

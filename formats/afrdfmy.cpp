@@ -9,7 +9,7 @@
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 namespace {

@@ -3,7 +3,7 @@
 #include "formats/date_elements.h"
 
 #include "field/field.h"
-#include "module/host_access.h"
+#include "runtime/host_access.h"
 
 namespace kvzdt {
 

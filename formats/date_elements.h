@@ -11,9 +11,9 @@
 #include "field/field.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
-#include "module/format_call.h"
-#include "module/host_access.h"
-#include "module/language_area.h"
+#include "contract/format_call.h"
+#include "runtime/host_access.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 

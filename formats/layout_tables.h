@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 

@@ -4,8 +4,8 @@
 #include "formats/protocol.h"
 
 #include "field/field.h"
-#include "module/host_access.h"
-#include "module/language_loader.h"
+#include "runtime/host_access.h"
+#include "runtime/language_loader.h"
 
 namespace kvzdt {
 namespace {

@@ -7,10 +7,10 @@
 #include <stdint.h>
 
 #include "field/field.h"
-#include "module/format_call.h"
-#include "module/host_access.h"
-#include "module/language_area.h"
-#include "module/language_loader.h"
+#include "contract/format_call.h"
+#include "runtime/host_access.h"
+#include "contract/language_area.h"
+#include "runtime/language_loader.h"
 
 namespace kvzdt {
 

@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "module/format_call.h"
-#include "module/records.h"
+#include "contract/format_call.h"
+#include "contract/records.h"
 
 namespace kvzdt {
 

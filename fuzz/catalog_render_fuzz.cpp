@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::fuzz {
 namespace {

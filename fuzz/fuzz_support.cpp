@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/calendar.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::fuzz {
 

@@ -15,8 +15,8 @@
 #include "host/field_probe.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "module/language_area.h"
-#include "module/records.h"
+#include "contract/language_area.h"
+#include "contract/records.h"
 
 namespace kvzdt::fuzz {
 

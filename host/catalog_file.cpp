@@ -20,7 +20,7 @@
 
 #include "host/file_text.h"
 #include "host/shown_bytes.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::host {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt::host {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "module/format_call.h"
+#include "contract/format_call.h"
 
 namespace kvzdt::host {
 

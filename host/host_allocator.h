@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt::host {
 

@@ -14,7 +14,7 @@
 #include "host/cdecl.h"
 #include "host/host_state.h"
 #include "host/number_text.h"
-#include "module/format_call.h"
+#include "contract/format_call.h"
 
 namespace kvzdt::host {
 

@@ -15,7 +15,7 @@
 #include "host/host_allocator.h"
 #include "host/reference_host.h"
 #include "host/service_ledger.h"
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt::host {
 

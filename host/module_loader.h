@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "module/format_call.h"
-#include "module/records.h"
+#include "contract/format_call.h"
+#include "contract/records.h"
 
 namespace kvzdt::host {
 

@@ -15,8 +15,8 @@
 
 #include "host/catalog_file.h"
 #include "host/host_allocator.h"
-#include "module/host_interface.h"
-#include "module/language_area.h"  // anchor_of answers a language_anchor
+#include "contract/host_interface.h"
+#include "contract/language_area.h"  // anchor_of answers a language_anchor
 
 namespace kvzdt::host {
 

@@ -1,6 +1,6 @@
 #include "host/windows_1252.h"
 
-#include "module/host_interface.h"  // char_class_digit, the one class the module reads
+#include "contract/host_interface.h"  // char_class_digit, the one class the module reads
 
 namespace kvzdt::host {
 

@@ -7,10 +7,10 @@
 // loader's relocations of their pointers.
 #include <stdint.h>
 
-#include "module/host_access.h"
-#include "module/records.h"
+#include "runtime/host_access.h"
+#include "contract/records.h"
 #include "module/registration.h"
-#include "module/version.h"
+#include "contract/version.h"
 
 #if defined(_WIN32)
 #define KVZDT_EXPORT extern "C" __declspec(dllexport)
@@ -21,7 +21,7 @@
 namespace kvzdt {
 namespace {
 
-// The version and release texts come from module/version.h, the build date from
+// The version and release texts come from contract/version.h, the build date from
 // the build (module/CMakeLists.txt); their forms are fixed by the host's record,
 // so check them here rather than in a running host.
 constexpr bool is_digit(char c) {

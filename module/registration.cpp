@@ -5,9 +5,9 @@
 
 #include "field/field.h"
 #include "formats/routines.h"
-#include "module/host_access.h"
-#include "module/language_area.h"
-#include "module/language_loader.h"
+#include "runtime/host_access.h"
+#include "contract/language_area.h"
+#include "runtime/language_loader.h"
 
 namespace kvzdt {
 

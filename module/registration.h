@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "module/records.h"
+#include "contract/records.h"
 
 namespace kvzdt {
 

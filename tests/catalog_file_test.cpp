@@ -12,7 +12,7 @@
 
 #include "host/module_loader.h"
 #include "host/shown_bytes.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 #include "tests/support/session.h"
 
 namespace kvzdt {

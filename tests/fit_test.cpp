@@ -15,7 +15,7 @@
 #include "cli/fit_numbers.h"
 #include "host/file_text.h"
 #include "host/module_loader.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 #include "tests/support/session.h"
 
 namespace kvzdt::test {

@@ -9,7 +9,7 @@
 
 #include "host/calendar.h"
 #include "host/reference_host.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 #include "tests/support/raw_host.h"
 
 namespace kvzdt::test {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/field_probe.h"
-#include "module/host_interface.h"
-#include "module/language_area.h"
+#include "contract/host_interface.h"
+#include "contract/language_area.h"
 #include "tests/support/routine_checks.h"
 #include "tests/support/session.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "module/host_interface.h"
-#include "module/language_area.h"
+#include "contract/host_interface.h"
+#include "contract/language_area.h"
 #include "tests/support/session.h"
 
 namespace kvzdt::test {

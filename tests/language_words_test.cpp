@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "module/host_interface.h"
-#include "module/language_area.h"
+#include "contract/host_interface.h"
+#include "contract/language_area.h"
 #include "tests/support/language_loader.h"
 #include "tests/support/session.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/reference_host.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 namespace {

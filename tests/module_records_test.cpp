@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "module/records.h"
+#include "contract/records.h"
 #include "tests/support/session.h"
 
 namespace kvzdt {

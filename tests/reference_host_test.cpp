@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/calendar.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 #include "tests/support/raw_host.h"
 
 namespace kvzdt::test {

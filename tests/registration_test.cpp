@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "module/host_interface.h"
-#include "module/language_area.h"
-#include "module/records.h"
+#include "contract/host_interface.h"
+#include "contract/language_area.h"
+#include "contract/records.h"
 #include "tests/support/session.h"
 
 namespace kvzdt {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/reference_host.h"
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt::test {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/calendar.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::test {
 namespace {

@@ -31,7 +31,7 @@
 #include "host/file_text.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "module/language_area.h"
+#include "contract/language_area.h"
 
 namespace kvzdt::sweep {
 namespace {

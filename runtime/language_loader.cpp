@@ -5,10 +5,10 @@
 // in loaded_language only while it holds that language's whole text: a load
 // that fails after it began to write marks the area as holding none (-1), so
 // the fallback language is really loaded afterwards.
-#include "module/language_loader.h"
+#include "runtime/language_loader.h"
 
 #include "field/field.h"
-#include "module/host_access.h"
+#include "runtime/host_access.h"
 
 namespace kvzdt {
 namespace {

@@ -2,7 +2,7 @@
 // host's service families. A call marks its family as used (the host may rely
 // on the flag, for instance to know which families a module touches) and only
 // then enters the slot.
-#include "module/host_access.h"
+#include "runtime/host_access.h"
 
 namespace kvzdt {
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "module/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace kvzdt {
 

@@ -13,8 +13,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "module/format_call.h"
-#include "module/records.h"
+#include "contract/format_call.h"
+#include "contract/records.h"
 
 namespace kvzdt {
 

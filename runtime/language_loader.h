@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "module/host_access.h"
-#include "module/language_area.h"
+#include "runtime/host_access.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 

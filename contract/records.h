@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "module/format_call.h"
+#include "contract/format_call.h"
 
 namespace kvzdt {
 
