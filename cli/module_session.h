@@ -12,6 +12,7 @@
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "contract/format_call.h"
+#include "contract/language_area.h"
 #include "contract/records.h"
 
 namespace kvzdt::cli {
@@ -48,6 +49,10 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // The current task's language area as registration left it (null if the
+  // module made none), and the host's lower-case table.
+  const language_area* area() const;
+  const uint8_t* lower_case_table() const { return host_->context()->lower_case_table; }
 
  private:
   ModuleSession() = default;
