@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
   // them; they may stand before or after the command's name.
   std::vector<std::string> command_names;
   for (CLI::App* command :
-       {render_command, show_command, list_command, check_command, fit_command,
-        parse_command}) {
+       {render_command, show_command, list_command, check_command, fit_command, parse_command}) {
     add_host_options(*command, host);
     command->group("Commands");
     command_names.push_back(command->get_name());

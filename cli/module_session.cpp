@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/catalog_file.h"
 #include "contract/language_area.h"
+#include "host/catalog_file.h"
 
 namespace kvzdt::cli {
 namespace {

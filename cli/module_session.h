@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/module_loader.h"
-#include "host/reference_host.h"
 #include "contract/format_call.h"
 #include "contract/language_area.h"
 #include "contract/records.h"
+#include "host/module_loader.h"
+#include "host/reference_host.h"
 
 namespace kvzdt::cli {
 

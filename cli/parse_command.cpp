@@ -32,22 +32,6 @@ constexpr const char* parse_footer =
     "Exit status: 0 every text read, 1 some text could not be read or the output\n"
     "could not be written, 2 bad usage.";
 
-LanguageWords session_words(const ModuleSession& session, bool double_width) {
-  LanguageWords language;
-  language.double_width = double_width;
-  const language_area* area = session.area();
-  if (!area) return language;
-  for (int i = 0; i < word_count; ++i) {
-    const uint8_t* entry = area->word_table[i];
-    language.words.push_back(entry ? std::string(reinterpret_cast<const char*>(entry + 1), entry[0])
-                                   : std::string());
-  }
-  for (int i = 0; i < wdx_break_count; ++i) language.wdx_breaks[i] = area->wdx_breaks[i];
-  for (int i = 0; i < wkx_break_count; ++i) language.wkx_breaks[i] = area->wkx_breaks[i];
-  language.date_routine = area->width_records[date_part_record].number[record_routine_index];
-  return language;
-}
-
 class TextParser {
  public:
   TextParser(const TextReader& reader, value_form form, bool status)
@@ -133,7 +117,7 @@ int run_parse(const HostOptions& host, const ParseOptions& options) {
     return exit_failure;
   }
 
-  TextReader reader(session_words(*session, host.double_width), session->lower_case_table(),
+  TextReader reader(area_words(session->area(), host.double_width), session->lower_case_table(),
                     options.century_from);
   if (request.width) {
     int width = 0, decimals = 0;

@@ -86,8 +86,8 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     return exit_usage;
   }
   int width = 0, decimals = 0;
-  if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)", &width,
-                     &decimals, &error)) {
+  if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
+                     &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
     return exit_usage;
   }

@@ -293,6 +293,21 @@ std::string text_layout::name() const {
   return names;
 }
 
+LanguageWords area_words(const language_area* area, bool double_width) {
+  LanguageWords language;
+  language.double_width = double_width;
+  language.words.resize(word_count);
+  if (!area) return language;
+  for (int i = 0; i < word_count; ++i) {
+    const uint8_t* entry = area->word_table[i];
+    if (entry) language.words[i].assign(reinterpret_cast<const char*>(entry + 1), entry[0]);
+  }
+  for (int i = 0; i < wdx_break_count; ++i) language.wdx_breaks[i] = area->wdx_breaks[i];
+  for (int i = 0; i < wkx_break_count; ++i) language.wkx_breaks[i] = area->wkx_breaks[i];
+  language.date_routine = area->width_records[date_part_record].number[record_routine_index];
+  return language;
+}
+
 int datetime_date_routine(const LanguageWords& language) {
   const int index = language.date_routine;
   return index < 0 || index >= routine_count || index == routine_datetime ? date_part_routine

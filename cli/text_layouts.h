@@ -61,6 +61,10 @@ struct text_layout {
 void add_routine_layouts(int routine, int width, int decimals, const LanguageWords& language,
                          std::vector<text_layout>* layouts);
 
+// The words and numbers of a language area as the module loaded them (the
+// words empty when the area has none).
+LanguageWords area_words(const language_area* area, bool double_width);
+
 // The routine AFRDFDT renders its date part with: the one its record names,
 // or routine 1 when that names the datetime routine or none of the table.
 int datetime_date_routine(const LanguageWords& language);

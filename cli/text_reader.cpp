@@ -370,7 +370,11 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   if (day_of_month < 1 || day_of_month > days_in_month(year, fields.month)) {
     return work->refuse(refusal::day_range, layout, fields, 0, year);
   }
-  const int64_t day = host::days_from_civil(year, fields.month, day_of_month);
+  int64_t day = host::days_from_civil(year, fields.month, day_of_month);
+  // January 1582 begins inside the range: its first day shown is the 8th.
+  if (fields.day < 0 && day < first_day && day + days_in_month(year, fields.month) > first_day) {
+    day = first_day;
+  }
   if (day < first_day || day > last_day) {
     return work->refuse(refusal::outside_range, layout, fields, day, year);
   }
