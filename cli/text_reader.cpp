@@ -1,5 +1,6 @@
 #include "cli/text_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "cli/blank_trimming.h"
@@ -169,10 +170,62 @@ bool read_value::same_as(const read_value& o) const {
 TextReader::TextReader(const LanguageWords& language, const uint8_t* lower_case, int window_start)
     : language_(language), lower_(lower_case), window_start_(window_start) {
   language_.words.resize(word_count);
+  index_words();
 }
 
 void TextReader::add_layouts(int routine, int width, int decimals) {
   add_routine_layouts(routine, width, decimals, language_, &layouts_);
+  lengths_.clear();
+  for (const text_layout& layout : layouts_) lengths_.push_back(lengths_of(layout));
+}
+
+TextReader::length_range TextReader::lengths_of(const text_layout& layout) const {
+  length_range range;
+  for (int n = 0; n < layout.count; ++n) {
+    const text_piece& p = layout.pieces[n];
+    size_t low = 2, high = 2;
+    switch (p.kind) {
+      case piece_kind::text:
+        low = high = p.length;
+        break;
+      case piece_kind::day:
+      case piece_kind::month_number:
+        low = p.two_digits ? 2 : 1;
+        break;
+      case piece_kind::year:
+        low = high = 4;
+        break;
+      case piece_kind::seconds:
+        low = high = 2 + (p.decimals > 0 ? 1 + p.decimals : 0);
+        break;
+      case piece_kind::weekday_number:
+        low = high = 1;
+        break;
+      case piece_kind::short_month:
+      case piece_kind::full_month:
+      case piece_kind::short_weekday:
+      case piece_kind::full_weekday: {
+        const word_class& c = classes_[word_class_of(p.kind)];
+        const bool month = c.count == 12;
+        low = SIZE_MAX, high = 0;
+        for (int i = 0; i < c.count; ++i) {
+          if (month && !(layout.months & month_bit(i + 1))) continue;
+          const size_t length = language_.words[c.first + i].size();
+          low = length < low ? length : low;
+          high = length > high ? length : high;
+        }
+        if (low > high) low = high = 0;
+        break;
+      }
+      case piece_kind::two_digit_year:
+      case piece_kind::hours:
+      case piece_kind::minutes:
+        break;
+    }
+    range.low += low;
+    range.high += high;
+  }
+  return range;
 }
 
 std::string TextReader::unreadable() const {
@@ -206,36 +259,51 @@ bool TextReader::same_bytes(const char* at, const char* end, const char* word,
   return true;
 }
 
-void TextReader::match_word(const text_layout& layout, int index, const char* at,
-                            const reading& fields, attempt* work) const {
+int TextReader::word_class_of(piece_kind kind) {
+  return kind == piece_kind::short_month     ? 0
+         : kind == piece_kind::full_month    ? 1
+         : kind == piece_kind::short_weekday ? 2
+                                             : 3;
+}
+
+void TextReader::index_words() {
+  const int firsts[4] = {word_short_month, word_full_month, word_short_weekday, word_full_weekday};
+  for (int k = 0; k < 4; ++k) {
+    word_class& c = classes_[k];
+    c = word_class{};
+    c.first = firsts[k];
+    c.count = k < 2 ? 12 : 7;
+    for (int i = 0; i < c.count; ++i) {
+      const std::string& word = language_.words[c.first + i];
+      const uint16_t bit = static_cast<uint16_t>(1u << i);
+      if (word.empty()) {
+        c.empty |= bit;
+        continue;
+      }
+      c.starting[lower_[static_cast<uint8_t>(word[0])]] |= bit;
+      if (word.size() > c.longest) c.longest = word.size();
+    }
+  }
+}
+
+void TextReader::match_word(const text_layout& layout, int index, const char* at, reading& fields,
+                            attempt* work) const {
   const text_piece& p = layout.pieces[index];
   const bool month = p.kind == piece_kind::short_month || p.kind == piece_kind::full_month;
-  const int first = p.kind == piece_kind::short_month    ? word_short_month
-                    : p.kind == piece_kind::full_month   ? word_full_month
-                    : p.kind == piece_kind::full_weekday ? word_full_weekday
-                                                         : word_short_weekday;
-  const int count = month ? 12 : 7;
+  const word_class& c = classes_[word_class_of(p.kind)];
+  const size_t rest = static_cast<size_t>(work->end - at);
+  // The words that begin with the text's next byte (and the empty ones).
+  uint16_t candidates = c.empty | (rest > 0 ? c.starting[lower_[static_cast<uint8_t>(*at)]] : 0);
+  if (month) candidates &= layout.months;
   // A word that a letter follows is the start of a longer word, unless the
   // layout's next piece is a word too or a text that begins with that letter:
   // "Vr" of "Vrydog" is no short weekday.
   const text_piece* next = index + 1 < layout.count ? &layout.pieces[index + 1] : nullptr;
-  bool cut_checked = false;
-  for (int i = 0; i < count; ++i) {
-    if (month && !(layout.months & month_bit(i + 1))) continue;
-    const std::string& word = language_.words[first + i];
-    if (!same_bytes(at, work->end, word.data(), word.size())) {
-      const size_t rest = static_cast<size_t>(work->end - at);
-      if (!cut_checked && rest > 0 && rest < word.size() &&
-          same_bytes(at, work->end, word.data(), rest)) {
-        expectation e;
-        e.what = expectation::kind::cut_word;
-        e.text = word.data();
-        e.length = word.size();
-        work->expect(work->end, e);
-        cut_checked = true;
-      }
-      continue;
-    }
+  while (candidates != 0) {
+    const int i = __builtin_ctz(candidates);
+    candidates &= static_cast<uint16_t>(candidates - 1);
+    const std::string& word = language_.words[c.first + i];
+    if (!same_bytes(at, work->end, word.data(), word.size())) continue;
     const char* after = at + word.size();
     if (after < work->end && is_letter(static_cast<uint8_t>(*after)) &&
         !(next &&
@@ -244,19 +312,32 @@ void TextReader::match_word(const text_layout& layout, int index, const char* at
                                                 lower_[static_cast<uint8_t>(next->text[0])]))) {
       continue;
     }
-    reading read = fields;
     if (month) {
-      read.month = i + 1;
+      fields.month = i + 1;
     } else {
-      read.weekday = i;
-      read.weekday_text = at;
-      read.weekday_length = static_cast<int32_t>(word.size());
+      fields.weekday = i;
+      fields.weekday_text = at;
+      fields.weekday_length = static_cast<int32_t>(word.size());
     }
-    match(layout, index + 1, after, read, work);
+    match(layout, index + 1, after, fields, work);
+  }
+  // A text that ends inside a word: the word named in the message.
+  if (rest == 0 || rest >= c.longest) return;
+  for (int i = 0; i < c.count; ++i) {
+    if (month && !(layout.months & month_bit(i + 1))) continue;
+    const std::string& word = language_.words[c.first + i];
+    if (rest < word.size() && same_bytes(at, work->end, word.data(), rest)) {
+      expectation e;
+      e.what = expectation::kind::cut_word;
+      e.text = word.data();
+      e.length = word.size();
+      work->expect(work->end, e);
+      return;
+    }
   }
 }
 
-void TextReader::match(const text_layout& layout, int index, const char* at, reading fields,
+void TextReader::match(const text_layout& layout, int index, const char* at, reading& fields,
                        attempt* work) const {
   const char* end = work->end;
   if (index == layout.count) {
@@ -298,6 +379,7 @@ void TextReader::match(const text_layout& layout, int index, const char* at, rea
     case piece_kind::year:
       if (end - at >= 4 && std::memcmp(at, "****", 4) == 0) {
         fields.year_stars = true;
+        fields.year = -1;
         return match(layout, index + 1, at + 4, fields, work);
       }
       if (!digits(at, end, 4, &n)) break;
@@ -308,6 +390,7 @@ void TextReader::match(const text_layout& layout, int index, const char* at, rea
         return;
       }
       fields.year = n;
+      fields.year_stars = false;
       return match(layout, index + 1, at + 4, fields, work);
     case piece_kind::two_digit_year:
     case piece_kind::hours:
@@ -320,6 +403,8 @@ void TextReader::match(const text_layout& layout, int index, const char* at, rea
     case piece_kind::seconds: {
       if (!digits(at, end, 2, &n)) break;
       fields.second = n;
+      fields.decimals = nullptr;
+      fields.decimal_count = 0;
       const char* after = at + 2;
       if (p.decimals > 0) {
         int32_t unused;
@@ -471,14 +556,29 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
     out->missing = true;
     return true;
   }
-  if (inner.find_first_not_of('*') == std::string_view::npos) {
+  if (inner[0] == '*' && inner.find_first_not_of('*') == std::string_view::npos) {
     *error = "the field shows asterisks: the value was outside the day range";
     return false;
   }
   attempt work;
   work.begin = text.data();
   work.end = inner.data() + inner.size();
-  for (const text_layout& layout : layouts_) match(layout, 0, inner.data(), reading{}, &work);
+  // One reading per layout: on every path through a layout each piece sets
+  // all of its fields, so what a path that failed left there is overwritten.
+  // A layout whose texts are all longer or shorter than this one cannot
+  // match it; they are tried too only to say what was expected where.
+  for (size_t n = 0; n < layouts_.size(); ++n) {
+    if (inner.size() < lengths_[n].low || inner.size() > lengths_[n].high) continue;
+    reading fields;
+    match(layouts_[n], 0, inner.data(), fields, &work);
+  }
+  if (work.found == 0 && work.refused == refusal::none) {
+    for (size_t n = 0; n < layouts_.size(); ++n) {
+      if (inner.size() >= lengths_[n].low && inner.size() <= lengths_[n].high) continue;
+      reading fields;
+      match(layouts_[n], 0, inner.data(), fields, &work);
+    }
+  }
 
   if (work.found == 1) {
     *out = work.value;

@@ -59,17 +59,35 @@ class TextReader {
   struct attempt;  // the work of one read (text_reader.cpp)
 
  private:
-  void match(const text_layout& layout, int index, const char* at, reading fields,
+  void match(const text_layout& layout, int index, const char* at, reading& fields,
              attempt* work) const;
-  void match_word(const text_layout& layout, int index, const char* at, const reading& fields,
+  void match_word(const text_layout& layout, int index, const char* at, reading& fields,
                   attempt* work) const;
   void finish(const text_layout& layout, const reading& fields, attempt* work) const;
   bool same_bytes(const char* at, const char* end, const char* word, size_t length) const;
 
+  // The words of one kind (short months, full months, short weekdays, full
+  // weekdays) by their first byte in lower case: bit i for word first + i.
+  struct word_class {
+    int first = 0, count = 0;
+    uint16_t starting[256] = {};
+    uint16_t empty = 0;  // the empty words, which match anywhere
+    size_t longest = 0;
+  };
+  static int word_class_of(piece_kind kind);
+  // The shortest and the longest text a layout reads.
+  struct length_range {
+    size_t low = 0, high = 0;
+  };
+  length_range lengths_of(const text_layout& layout) const;
+  void index_words();
+
   LanguageWords language_;
   const uint8_t* lower_;
+  word_class classes_[4];
   int window_start_;
   std::vector<text_layout> layouts_;
+  std::vector<length_range> lengths_;  // of each layout
 };
 
 // The value as kvzdt render takes it: a day count; the seconds since 1960
