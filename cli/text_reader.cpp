@@ -70,11 +70,11 @@ bool is_word(piece_kind kind) {
          kind == piece_kind::short_weekday || kind == piece_kind::full_weekday;
 }
 
-bool is_leap(int64_t year) {
+bool is_leap(int32_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int days_in_month(int64_t year, int month) {
+int days_in_month(int32_t year, int month) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && is_leap(year) ? 29 : days[month - 1];
 }
@@ -115,8 +115,9 @@ struct TextReader::attempt {
   expectation expected[6];
   int expected_count = 0;
 
-  int found = 0;  // 0, 1, or 2 for two different values
-  read_value value, other;
+  int found = 0;    // 0, 1, or 2 for two different values
+  read_value* out;  // the first value read
+  read_value other;
   const text_layout *layout = nullptr, *other_layout = nullptr;
 
   refusal refused = refusal::none;
@@ -455,7 +456,9 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   if (day_of_month < 1 || day_of_month > days_in_month(year, fields.month)) {
     return work->refuse(refusal::day_range, layout, fields, 0, year);
   }
-  int64_t day = host::days_from_civil(year, fields.month, day_of_month);
+  int64_t day = year >= host::first_year
+                    ? host::days_from_civil_32(year, fields.month, day_of_month)
+                    : host::days_from_civil(year, fields.month, day_of_month);
   // January 1582 begins inside the range: its first day shown is the 8th.
   if (fields.day < 0 && day < first_day && day + days_in_month(year, fields.month) > first_day) {
     day = first_day;
@@ -466,8 +469,14 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   if (fields.weekday >= 0 && fields.weekday != weekday_index(day)) {
     return work->refuse(refusal::weekday, layout, fields, day, year);
   }
-  read_value value;
+  // The first value goes straight to the caller's, field by field (a copy
+  // of the whole would read back the stores just made, which stalls).
+  read_value& value = work->found == 0 ? *work->out : work->other;
   value.day = day;
+  value.has_time = false;
+  value.second_of_day = 0;
+  value.decimals = nullptr;
+  value.decimal_count = 0;
   if (fields.hour >= 0) {
     const int32_t minute = fields.minute < 0 ? 0 : fields.minute;
     const int32_t second = fields.second < 0 ? 0 : fields.second;
@@ -484,11 +493,9 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   }
   if (work->found == 0) {
     work->found = 1;
-    work->value = value;
     work->layout = &layout;
-  } else if (work->found == 1 && !value.same_as(work->value)) {
+  } else if (work->found == 1 && !value.same_as(*work->out)) {
     work->found = 2;
-    work->other = value;
     work->other_layout = &layout;
   }
 }
@@ -561,6 +568,7 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
     return false;
   }
   attempt work;
+  work.out = out;
   work.begin = text.data();
   work.end = inner.data() + inner.size();
   // One reading per layout: on every path through a layout each piece sets
@@ -580,13 +588,10 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
     }
   }
 
-  if (work.found == 1) {
-    *out = work.value;
-    return true;
-  }
+  if (work.found == 1) return true;
   char first[64], second[64];
   if (work.found == 2) {
-    first[value_text(work.value, value_form::iso, first)] = 0;
+    first[value_text(*out, value_form::iso, first)] = 0;
     second[value_text(work.other, value_form::iso, second)] = 0;
     *error = "the text reads as " + std::string(first) + " by the layout (" + work.layout->name() +
              ") and as " + second + " by the layout (" + work.other_layout->name() + ")";
