@@ -39,12 +39,18 @@ enum class refusal : uint8_t {
 };
 
 // What a layout wanted where it stopped.
+// Trivial to construct, so that a read's list of them costs nothing until used.
 struct expectation {
-  enum class kind : uint8_t { piece, end, long_year, cut_word } what = kind::piece;
-  piece_kind piece = piece_kind::text;
-  bool two_digits = false;
-  const char* text = nullptr;  // a text piece's bytes, or the word a cut text begins
-  size_t length = 0;
+  enum class kind : uint8_t { piece, end, long_year, cut_word } what;
+  piece_kind piece;
+  bool two_digits;
+  const char* text;  // a text piece's bytes, or the word a cut text begins
+  size_t length;
+
+  expectation() = default;
+  explicit expectation(kind w, piece_kind p = piece_kind::text, bool two = false,
+                       const char* bytes = nullptr, size_t n = 0)
+      : what(w), piece(p), two_digits(two), text(bytes), length(n) {}
 };
 
 bool is_digit(const char* at, const char* end) {
@@ -144,12 +150,7 @@ struct TextReader::attempt {
     expected[expected_count++] = e;
   }
   void expect_piece(const char* at, const text_piece& p) {
-    expectation e;
-    e.piece = p.kind;
-    e.two_digits = p.two_digits;
-    e.text = p.text;
-    e.length = p.length;
-    expect(at, e);
+    expect(at, expectation(expectation::kind::piece, p.kind, p.two_digits, p.text, p.length));
   }
   void refuse(refusal why, const text_layout& layout, const reading& fields, int64_t day = 0,
               int32_t year = 0) {
@@ -328,11 +329,8 @@ void TextReader::match_word(const text_layout& layout, int index, const char* at
     if (month && !(layout.months & month_bit(i + 1))) continue;
     const std::string& word = language_.words[c.first + i];
     if (rest < word.size() && same_bytes(at, work->end, word.data(), rest)) {
-      expectation e;
-      e.what = expectation::kind::cut_word;
-      e.text = word.data();
-      e.length = word.size();
-      work->expect(work->end, e);
+      work->expect(work->end, expectation(expectation::kind::cut_word, piece_kind::text, false,
+                                          word.data(), word.size()));
       return;
     }
   }
@@ -343,9 +341,7 @@ void TextReader::match(const text_layout& layout, int index, const char* at, rea
   const char* end = work->end;
   if (index == layout.count) {
     if (at != end) {
-      expectation e;
-      e.what = expectation::kind::end;
-      work->expect(at, e);
+      work->expect(at, expectation(expectation::kind::end));
       return;
     }
     finish(layout, fields, work);
@@ -385,9 +381,7 @@ void TextReader::match(const text_layout& layout, int index, const char* at, rea
       }
       if (!digits(at, end, 4, &n)) break;
       if (is_digit(at + 4, end)) {
-        expectation e;
-        e.what = expectation::kind::long_year;
-        work->expect(at + 4, e);
+        work->expect(at + 4, expectation(expectation::kind::long_year));
         return;
       }
       fields.year = n;
