@@ -65,6 +65,8 @@ class TextReader {
                   attempt* work) const;
   void finish(const text_layout& layout, const reading& fields, attempt* work) const;
   bool same_bytes(const char* at, const char* end, const char* word, size_t length) const;
+  // Why the text of a read that found no value cannot be read.
+  std::string failure_text(const attempt& work) const;
 
   // The words of one kind (short months, full months, short weekdays, full
   // weekdays) by their first byte in lower case: bit i for word first + i.
