@@ -209,7 +209,11 @@ void register_parse_benchmarks(module_path& path) {
               struct tm tm {};
               benchmark::DoNotOptimize(strptime_l(t->strftime_texts[i++ % text_count].c_str(),
                                                   t->p->strptime_pattern, &tm, locale));
-              benchmark::DoNotOptimize(tm);
+              // The value, as the other parsers give it: a day count (and seconds).
+              const int64_t day =
+                  host::days_from_civil_32(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+              benchmark::DoNotOptimize(day * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 +
+                                       tm.tm_sec);
             }
             freelocale(locale);
             state.SetItemsProcessed(state.iterations());
