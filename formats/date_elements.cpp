@@ -1,5 +1,7 @@
-// The elements, work area, layout choice and placement of the
-// word-and-number date routines.
+// work_text: the word-and-number routines' text built element by element in
+// the work area, cut where the area ends, and placed in the field; the way
+// the values and catalogs that the straight writers do not take go. The
+// layouts and their choice by width are in formats/layout_tables.h.
 #include "formats/date_elements.h"
 
 #include "field/field.h"
