@@ -262,6 +262,32 @@ inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   if (length > 0) *cursor = out + length;
 }
 
+// The bytes put_word_before reads from a word's text, whatever its length.
+inline constexpr int32_t word_readable = 8;
+
+// The word of `length` bytes at *cursor, for a text that goes on with at
+// least `following` more bytes written after it: a word of up to 4 (or 5 to
+// 8) bytes goes as one move of 4 (or 8), and the text that follows writes
+// over the bytes it took beyond the word. Any other length by move_short.
+// word_readable bytes can be read from `text`. Advances *cursor by the
+// word's length.
+template <int32_t following>
+[[gnu::always_inline]] inline void put_word_before(char** cursor, const char* text,
+                                                   int32_t length) {
+  static_assert(following >= 1 && following <= 4);
+  static_assert(sizeof(chunk<8>::type) <= word_readable);
+  char* out = *cursor;
+  const uint32_t count = static_cast<uint32_t>(length);
+  if (count <= 4u && count + following >= 4u) {
+    store_chunk<4>(out, load_chunk<4>(text));
+  } else if (count <= 8u && count + following >= 8u) {
+    store_chunk<8>(out, load_chunk<8>(text));
+  } else {
+    move_short<true>(text, out, length);
+  }
+  *cursor = out + length;
+}
+
 // put_separate_text with the first byte as stored and every later one through
 // `lower`, a host's lower-case table (as stored when there is none): "MRT" and
 // "Mrt" both give "Mrt", "mrt" stays "mrt".

@@ -109,34 +109,6 @@ void render_date_part(const format_call* call, const language_area* area, double
   return digits;
 }
 
-// What of the time text a part of `width` bytes shows, for hours of
-// `hours_length` bytes (sign included) that fit.
-struct time_layout {
-  int32_t length;  // of the text: the hours, then 3 more, or 4 and the seconds
-  bool minutes;
-  bool seconds;
-  int32_t shown;  // decimals of the seconds
-  int32_t seconds_width;
-};
-
-[[gnu::always_inline]] inline void time_layout_for(int32_t width, int32_t hours_length,
-                                                   int32_t decimals, time_layout* layout) {
-  layout->length = hours_length;
-  layout->minutes = width >= hours_length + 3;
-  layout->seconds = width >= hours_length + 6;
-  layout->shown = 0;
-  layout->seconds_width = 0;
-  if (layout->minutes) layout->length = hours_length + 3;
-  if (layout->seconds) {
-    int32_t shown = width - hours_length - 7;
-    if (shown < 0) shown = 0;
-    if (shown > decimals) shown = decimals;
-    layout->shown = shown;
-    layout->seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
-    layout->length = hours_length + 4 + layout->seconds_width;
-  }
-}
-
 // The room the seconds' block gives render_number: what the date routine's
 // block had, less the time text's bytes before the seconds.
 constexpr int32_t seconds_room(int32_t hours_length) {
@@ -206,22 +178,86 @@ void compose_time_text(const time_fields& time, int32_t width, int32_t decimals,
 // hours always take two digits, at the part's start, and the layout is that
 // of two-digit hours; only the seconds' block still tells the two apart, by
 // its room.
+//
+// The layout of two-digit hours for those widths, without time_layout_for's
+// tests: the minutes from 5 bytes on, the seconds from the full 8 on, with
+// the decimals given in what the part leaves after "hh:mm:".
+constexpr void day_hours_layout(int32_t width, int32_t decimals, time_layout* layout) {
+  layout->length = width;
+  layout->minutes = width >= hours_minutes_width;
+  layout->seconds = width >= full_time_width;
+  layout->shown = decimals;
+  layout->seconds_width = width - (full_time_width - 2);
+}
+
 [[gnu::always_inline]] inline void compose_day_hours(const time_fields& time, int32_t width,
                                                      int32_t decimals, char* part) {
   const int32_t whole = static_cast<int32_t>(time.hours);
   const int32_t room = whole < 10 ? seconds_room(1) : seconds_room(2);
-  // time_layout_for(width, 2, decimals) for those widths: the minutes from 5
-  // bytes on, the seconds from the full 8 on, with the decimals given in
-  // what the part leaves after "hh:mm:".
   time_layout layout;
-  layout.length = width;
-  layout.minutes = width >= hours_minutes_width;
-  layout.seconds = width >= full_time_width;
-  layout.shown = decimals;
-  layout.seconds_width = width - (full_time_width - 2);
+  day_hours_layout(width, decimals, &layout);
   put_digit_pair(part, whole);
   write_minutes_and_seconds(time, layout, 2, room, part);
 }
+
+// --- The check that ties compose_day_hours to the layouts -----------------
+
+constexpr bool same_layout(const time_layout& a, const time_layout& b, int32_t shorter_by) {
+  // The decimals shown and the seconds' width only count where seconds are.
+  return a.length == b.length + shorter_by && a.minutes == b.minutes && a.seconds == b.seconds &&
+         (!a.seconds || (a.shown == b.shown && a.seconds_width == b.seconds_width));
+}
+
+// For a time part of `width` bytes with `decimals` decimals: day_hours_layout
+// is time_layout_for's layout of two-digit hours, and one-digit hours take
+// the same layout one byte shorter.
+constexpr bool day_hours_layout_holds(int32_t width, int32_t decimals) {
+  time_layout fast = {}, two_digits = {}, one_digit = {};
+  day_hours_layout(width, decimals, &fast);
+  time_layout_for(width, 2, decimals, &two_digits);
+  time_layout_for(width, 1, decimals, &one_digit);
+  return same_layout(fast, two_digits, 0) && same_layout(two_digits, one_digit, 1);
+}
+
+// True when the time part is one that compose_day_hours takes: hours_width or
+// hours_minutes_width bytes without decimals, or the full time with 0 to
+// decimals_limit decimals, in which day_hours_layout holds.
+constexpr bool day_hours_width(int32_t width, int32_t decimals) {
+  if (width == hours_width || width == hours_minutes_width) return decimals == 0;
+  return decimals >= 0 && decimals <= decimals_limit && width == full_time_width_with(decimals);
+}
+
+constexpr bool day_hours_layout_holds_for_every_width() {
+  if (!day_hours_layout_holds(hours_width, 0)) return false;
+  if (!day_hours_layout_holds(hours_minutes_width, 0)) return false;
+  for (int32_t decimals = 0; decimals <= decimals_limit; ++decimals) {
+    if (!day_hours_layout_holds(full_time_width_with(decimals), decimals)) return false;
+  }
+  return true;
+}
+static_assert(day_hours_layout_holds_for_every_width());
+
+// fill_datetime_widths hands out no other time part: every width from the
+// date part alone to beyond the cap, every count of decimals asked up to
+// beyond it and the extremes, for no month word, a common one and the longest
+// (the word's length moves where the time starts, and so the cap).
+constexpr bool time_parts_are_day_hours_widths(int32_t word_length) {
+  const int32_t asked_extremes[] = {-2147483647 - 1, -1, 2147483647};
+  for (int32_t width = word_length; width <= word_length + long_date_room + text_limit; ++width) {
+    for (int32_t asked = 0; asked <= decimals_limit + 1; ++asked) {
+      const datetime_widths widths = datetime_widths_for(width, word_length, asked);
+      if (widths.has_time && !day_hours_width(widths.time_width, widths.decimals)) return false;
+    }
+    for (int32_t asked : asked_extremes) {
+      const datetime_widths widths = datetime_widths_for(width, word_length, asked);
+      if (widths.has_time && !day_hours_width(widths.time_width, widths.decimals)) return false;
+    }
+  }
+  return true;
+}
+static_assert(time_parts_are_day_hours_widths(0));
+static_assert(time_parts_are_day_hours_widths(3));
+static_assert(time_parts_are_day_hours_widths(longest_word_length));
 
 // The time part's `width` bytes at `part`. Hours beyond the largest count
 // make the part asterisks.

@@ -6,10 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "field/field.h"
 #include "contract/format_call.h"
-#include "runtime/host_access.h"
 #include "contract/language_area.h"
+#include "field/field.h"
+#include "runtime/host_access.h"
 #include "runtime/language_loader.h"
 
 namespace kvzdt {
@@ -25,29 +25,10 @@ struct word_view {
 
 // A word's text lies in the area's word buffer, at its start, and the rest of
 // the area follows it; an empty word's text is a run of that many zero bytes.
-inline constexpr int32_t word_readable = 8;
+// So put_word_before may read its word_readable bytes from any word's text.
 static_assert(offsetof(language_area, word_buffer) == 0 &&
               sizeof(language_area) >= word_buffer_size + word_readable);
 
-// The word at *cursor for a text that goes on with at least `following` more
-// bytes written after it: a word of up to 4 (or 5 to 8) bytes goes as one move
-// of 4 (or 8), and the text that follows writes over the bytes it took beyond
-// the word. Any other length by move_short. Advances *cursor by the
-// word's length.
-template <int32_t following>
-[[gnu::always_inline]] inline void put_word_before(char** cursor, word_view word) {
-  static_assert(following >= 1 && following <= 4);
-  char* out = *cursor;
-  const uint32_t length = static_cast<uint32_t>(word.length);
-  if (length <= 4u && length + following >= 4u) {
-    store_chunk<4>(out, load_chunk<4>(word.text));
-  } else if (length <= 8u && length + following >= 8u) {
-    store_chunk<8>(out, load_chunk<8>(word.text));
-  } else {
-    move_short<true>(word.text, out, word.length);
-  }
-  *cursor = out + word.length;
-}
 word_view area_word_checked(const language_area* area, int32_t index);
 
 // Word `index` (below words_complete) of an area whose words_complete is set.
