@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "field/compiler_hints.h"
+
 namespace kvzdt {
 
 inline constexpr int32_t status_number_too_wide = static_cast<int32_t>(0x8000200du);
@@ -79,10 +81,10 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 inline constexpr int32_t short_run = 32;
 
 // count bytes, 0 to short_run of them. The tests split the counts at 8
-// first, then at 16 or at 4: the texts moved are mostly words of three to
-// nine bytes and composed texts of 8 to 20, two tests each; a run of 2 or 3
-// takes three, one byte four. (The blanks, mostly 0 to 3, have fill_short's
-// own order.) With `any_count`, a count beyond short_run is also taken, by a
+// first, then at 16 or at 4, so that the counts moved most often, words of
+// three to nine bytes and composed texts of 8 to 20, are sorted out first
+// (bench/HISTORY.md, item 57; the blanks, mostly 0 to 3, have fill_short's
+// own order). With `any_count`, a count beyond short_run is also taken, by a
 // byte loop for a source that cannot overlap (a word into a routine's text):
 // its test comes only where the counts of 16 and more go.
 template <bool any_count = false>
@@ -186,7 +188,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
   char* out = *cursor;
   // Under a leading '0' known when compiled, the pair table holds every value
   // 0 to 99: one test.
-  if (__builtin_constant_p(leading_mode) && leading_mode == leading_zero &&
+  if (KVZDT_KNOWN_WHEN_COMPILED(leading_mode) && leading_mode == leading_zero &&
       static_cast<uint32_t>(value) <= 99u) {
     put_digit_pair(out, value);
     *cursor = out + 2;
@@ -215,7 +217,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
 
 // year / 100 for a year from 0 to 9999 by one multiply and shift: 5243 / 2^19
 // is 1/100 a little rounded up, too little to reach the next hundred below
-// 43699, where the division took a signed multiply and four fix-ups.
+// 43699 (bench/HISTORY.md, item 33).
 inline constexpr uint32_t hundredth_scaled = 5243u;
 inline constexpr int32_t hundredth_shift = 19;
 inline constexpr int32_t hundreds_of(int32_t year) {

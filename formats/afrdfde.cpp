@@ -49,7 +49,7 @@ template <year_piece year>
   if (!writes_in_place(date, month, year)) return false;
   // T's first and last bytes are not blanks: at the right edge, behind the
   // blanks, is where blanking, writing and justifying would put it.
-  char* const out = call->output;  // read once: the blanks' stores may alias the block
+  char* const out = call->output;  // the field's address read once (field/compiler_hints.h)
   // The widths of d from 2 to 9 leave at most 3 blanks, mostly none; T has
   // at least its day and year piece.
   fill_before_text(out, blanks, 2 + year_piece_length(year), ' ');

@@ -310,9 +310,8 @@ int32_t render_afrdfdt(format_call* call) {
     length += widths.time_width;
   }
 
-  // The length is the date width (4 or more) and what follows it: never
-  // negative, which, said to the compiler, drops the placing's test of it.
-  if (length < 0) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
+  // The length is the date width (4 or more) and what follows it.
+  assume_at_least(length, 0);
   place_right(call, composed, length);
   return status_ok;
 }

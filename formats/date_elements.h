@@ -167,19 +167,6 @@ template <date_layout layout>
   render_through_work_text(call, fields, layout);
 }
 
-// Layout number `chosen` (1 to the table's count) of the table, written in the
-// routine itself: the compiler makes the tests one jump, where a call through
-// a table of writers paid a prologue, a position-independent base and the
-// fields in memory per value.
-template <const auto& layouts, int32_t... at>
-[[gnu::always_inline]] inline void render_numbered_layout(int32_t chosen, format_call* call,
-                                                          const date_fields& fields,
-                                                          integer_sequence<at...>) {
-  // Unreached, marked: the last test found false (chosen is one of the numbers).
-  (void)((chosen == at + 1 && (render_layout<layouts[at]>(call, fields), true)) ||
-         ...);  // GCOVR_EXCL_BR_LINE
-}
-
 // Renders the layout of `layouts` that the field's width falls in (by
 // `bounds`, one per layout); an empty field when no layout holds the width.
 template <const auto& layouts>
@@ -189,7 +176,8 @@ template <const auto& layouts>
   constexpr int32_t count = sizeof(layouts) / sizeof(layouts[0]);
   const int32_t chosen = choose_layout<count>(call->width, bounds);
   if (chosen != 0) {
-    render_numbered_layout<layouts>(chosen, call, fields, make_integer_sequence<count>());
+    dispatch_on<1, count>(
+        chosen, [&](auto at) [[gnu::always_inline]] { render_layout<layouts[at]>(call, fields); });
   } else {
     place_right(call, nullptr, 0);
   }

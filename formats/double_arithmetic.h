@@ -80,12 +80,11 @@ template <quotient_range range = quotient_range::any>
 }
 
 // The value without its sign when it is below zero; -0 and NaN as they are.
-// As a branch: a negative time is rare, and selecting without one takes
-// seven instructions of masks on every value.
+// As a branch: a negative time is rare.
 inline double magnitude(double value) {
-  if (__builtin_expect(value < 0.0, 0)) {
+  if (rarely(value < 0.0)) {
     value = -value;
-    __asm__("" : "+x"(value));  // keeps the branch: no select of the two
+    keep_as_branch(value);
   }
   return value;
 }

@@ -108,9 +108,10 @@ inline constexpr layout_element element_full_month = -5;
 inline constexpr layout_element element_short_weekday = -6;
 inline constexpr layout_element element_full_weekday = -7;
 
-// The words an element names: a list of `count` words from `first`, the one
-// of the date chosen by its month or weekday; a joining word is a list of one,
-// itself; the numbers name none. Short months are written in title case.
+// The words a word element names (any element but the three numbers, which
+// their writers take first): a list of `count` words from `first`, the one of
+// the date chosen by its month or weekday; a joining word is a list of one,
+// itself. Short months are written in title case.
 inline constexpr int32_t months_in_year = 12;
 inline constexpr int32_t days_in_week = 7;
 struct element_words {
@@ -129,7 +130,7 @@ constexpr element_words words_of_element(layout_element element) {
     case element_full_weekday:
       return {word_full_weekday, days_in_week, false};
     default:
-      return {element, element >= 0 ? 1 : 0, false};
+      return {element, 1, false};  // a joining word
   }
 }
 
@@ -236,9 +237,8 @@ struct datetime_widths {
 // The widths of a field of w bytes with a month word of L bytes, for the
 // decimals asked (any numbers a caller passes). w - d is compared in 64 bits;
 // from then on every sum and difference fits in 32 (d stays below w - L - 13,
-// or is 0, and the cap compares it alone, before any sum). Filled a field at a
-// time through a pointer: the routine's compiler keeps a struct that is
-// returned whole in memory, where these fields stay in registers.
+// or is 0, and the cap compares it alone, before any sum). Filled through a
+// pointer (field/compiler_hints.h).
 constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals,
                                     datetime_widths* widths) {
   int32_t d = asked_decimals > 0 ? asked_decimals : 0;

@@ -118,11 +118,8 @@ inline bool is_missing(const double* value) {
 
 // Step 6's test.
 inline bool in_day_range(double day) {
-  // The lower bound goes through an empty asm into a register of its own:
-  // loaded as a plain constant, the compiler also stored it into a stack
-  // slot that nothing reads, one instruction in every routine.
   double lowest = lowest_day;
-  __asm__("" : "+x"(lowest));
+  keep_in_register(lowest);
   return !(day < lowest) && !(day > highest_day);
 }
 
@@ -205,9 +202,8 @@ enum date_reads : uint32_t {
 void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
-  // The common case inline: a short field with room for the text.
-  // The field's address in a local: the blanks' stores may alias the block,
-  // and the address would be read again after them.
+  // The common case inline: a short field with room for the text. The
+  // field's address read once (field/compiler_hints.h).
   const int32_t width = call->width;
   char* const out = call->output;
   // Unsigned, a negative length or width fails the test and is left to the
@@ -254,10 +250,9 @@ inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
   const uint32_t fraction = shifted * seventh_rounded_up;  // modulo 2^32
   const uint32_t index = static_cast<uint32_t>((uint64_t{fraction} * 7u) >> 32);
-  // Exact for every t of the day range, so the remainder is 0 to 6; said to
-  // the compiler, it drops the bound test of the word index that the weekday
-  // routines take from it.
-  if (index > 6u) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
+  // Exact for every t of the day range, so the remainder is 0 to 6: the
+  // weekday routines' word index then needs no bound test.
+  assume_in_range(static_cast<int32_t>(index), 0, 6);
   return static_cast<int32_t>(index);
 }
 

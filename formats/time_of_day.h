@@ -39,9 +39,7 @@ constexpr increments_table make_rounding_increments() {
 inline constexpr increments_table rounding_increments = make_rounding_increments();
 
 // What the time part shows, as numbers. The structs of this file are filled
-// field by field through pointers, never copied or returned whole: the
-// compiler keeps the fields of an aggregate that is copied in memory, where
-// these stay in registers.
+// through pointers, never copied or returned whole (field/compiler_hints.h).
 struct time_fields {
   bool negative;
   double hours;
