@@ -75,7 +75,7 @@ template <int32_t first, int32_t count, typename Body>
 }
 
 // --- Shapes the code keeps for the compiler ---------------------------------
-// Two shapes have no helper; where code takes one, it names it:
+// Three have no helper; where code takes one, it names it:
 //
 // "Filled through a pointer": a struct that a function returns whole, or
 // that is copied whole, is kept in memory by GCC on this target, where one
@@ -85,5 +85,8 @@ template <int32_t first, int32_t count, typename Body>
 // "The field's address read once": the field is written through char
 // stores, which may alias the call block that holds its address; read once
 // into a local before the stores, it is not read again after them (item 39).
+//
+// "Unrolled": choose_layout's loop over a routine's bounds carries GCC's
+// unroll pragma, so that each bound is one compare of its own (item 25).
 
 }  // namespace kvzdt

@@ -127,29 +127,6 @@ inline void fill_short(char* field, int32_t count, char byte) {
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
 
-// The processor's truncation toward zero: -2^31 for NaN and for every value
-// beyond the 32-bit range. Defined for every double, where a cast of those
-// values is not; the answer is the one the cast gave on both targets.
-inline int32_t truncate_or_lowest(double value) {
-  typedef double two_doubles __attribute__((vector_size(16)));
-  return __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
-}
-
-// Truncation toward zero that stays defined for every double: NaN gives 0 and
-// values beyond the 32-bit range saturate (callers never pass such values, but
-// a host-provided double must not make the conversion undefined).
-// The answer for a value whose processor truncation is -2^31: out of line, so
-// the common path keeps no register or stack slot for it.
-[[gnu::cold, gnu::noinline]] int32_t saturate_to_int32(double value);
-inline int32_t truncate_to_int32(double value) {
-  // The processor's answer for NaN and for every value beyond the range is
-  // -2^31, so one compare sorts out the common path; that answer is also the
-  // truncation of -2^31 and of what lies above -2^31 - 1.
-  const int32_t whole = truncate_or_lowest(value);
-  if (whole != -2147483647 - 1) return whole;
-  return saturate_to_int32(value);
-}
-
 // A day, month or year at *cursor in width bytes (one less for a one-digit value
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);

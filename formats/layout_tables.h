@@ -189,6 +189,7 @@ inline constexpr int32_t work_area_size = 80;
 // widths from bound n up to and excluding bound n + 1, the last one every
 // width from its bound up; the first in order that holds it wins. 0 when none
 // does. bounds[0] is the bound of layout 1.
+// Unrolled (field/compiler_hints.h).
 template <int32_t count>
 constexpr int32_t choose_layout(int32_t width, const int16_t* bounds) {
 #pragma GCC unroll 8

@@ -8,6 +8,7 @@
 
 #include "contract/format_call.h"
 #include "contract/language_area.h"
+#include "field/double_arithmetic.h"
 #include "field/field.h"
 #include "runtime/host_access.h"
 #include "runtime/language_loader.h"

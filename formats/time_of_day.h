@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "formats/double_arithmetic.h"
+#include "field/double_arithmetic.h"
 #include "runtime/host_access.h"
 
 namespace kvzdt {
@@ -207,7 +207,7 @@ template <bool with_carries>
   const double increment = rounding_increments.of_decimals[rounding_decimals];
   if (needs_carries(time_magnitude, increment)) {
     // Through a struct of its own, which the call makes live in memory,
-    // copied a field at a time into *time, which stays in registers.
+    // copied a field at a time into *time, which is filled through a pointer.
     time_fields carried;
     round_time_with_carries(negative, time_magnitude, increment, decimals, rounding_decimals,
                             &carried);

@@ -1,8 +1,9 @@
-// Truncation and remainders of doubles without a runtime library, for
-// AFRDFDT's time of day. Bit-exact, so that both targets give the same
-// results. The conversions to a 32-bit integer that they build on
-// (truncate_or_lowest, truncate_to_int32) are in field/field.h.
+// Truncation and remainders of doubles without a runtime library: the
+// conversions of the host's doubles to 32-bit integers, and AFRDFDT's time
+// of day. Bit-exact, so that both targets give the same results.
 //
+//   truncate_or_lowest(v)          the processor's int32 truncation, -2^31 outside
+//   truncate_to_int32(v)           int32 truncation, NaN 0, saturating outside
 //   whole_part_exact(v)            trunc(v) for every double, a zero's sign kept
 //   whole_part_any_zero(v)         trunc(v), a zero part as +0
 //   remainder_any_zero(v, d)       v - d * trunc(v / d), a zero result +0 or -0
@@ -11,9 +12,36 @@
 
 #include <stdint.h>
 
-#include "field/field.h"
+#include "field/compiler_hints.h"
 
 namespace kvzdt {
+
+// The processor's conversion answers -2^31 for every value outside the 32-bit
+// range (and NaN); any other answer is the exact truncation.
+inline constexpr int32_t outside_32_bits = -2147483647 - 1;
+
+// The processor's truncation toward zero: -2^31 for NaN and for every value
+// beyond the 32-bit range. Defined for every double, where a cast of those
+// values is not; the answer is the one the cast gave on both targets.
+inline int32_t truncate_or_lowest(double value) {
+  typedef double two_doubles __attribute__((vector_size(16)));
+  return __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
+}
+
+// Truncation toward zero that stays defined for every double: NaN gives 0 and
+// values beyond the 32-bit range saturate (callers never pass such values, but
+// a host-provided double must not make the conversion undefined).
+// The answer for a value whose processor truncation is -2^31: out of line, so
+// the common path keeps no register or stack slot for it.
+[[gnu::cold, gnu::noinline]] int32_t saturate_to_int32(double value);
+inline int32_t truncate_to_int32(double value) {
+  // The processor's answer for NaN and for every value beyond the range is
+  // -2^31, so one compare sorts out the common path; that answer is also the
+  // truncation of -2^31 and of what lies above -2^31 - 1.
+  const int32_t whole = truncate_or_lowest(value);
+  if (whole != outside_32_bits) return whole;
+  return saturate_to_int32(value);
+}
 
 inline constexpr int32_t fraction_bits = 52;
 inline constexpr int32_t exponent_bias = 1023;
@@ -31,13 +59,9 @@ inline double whole_part_exact(double value) {
   return __builtin_bit_cast(double, bits & ~below_point);
 }
 
-// The processor's conversion answers -2^31 for every value outside the 32-bit
-// range (and NaN); any other answer is the exact truncation. A value whose
-// truncation is -2^31 itself takes the masks, which give the same.
-inline constexpr int32_t outside_32_bits = -2147483647 - 1;
-
 // Toward zero, for callers to whom a zero's sign never counts: a zero part
-// comes back as +0. Inside the 32-bit range a conversion to an integer and
+// comes back as +0. A value whose truncation is -2^31 itself takes the
+// masks, which give the same. Inside the 32-bit range a conversion to an integer and
 // back gives it in the SSE registers, where the 64-bit masks are built in two
 // 32-bit halves on this target; the masks stay out of this common path, so
 // that it is small enough to be inlined.
