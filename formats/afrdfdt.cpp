@@ -177,7 +177,7 @@ void compose_time_text(const time_fields& time, int32_t width, int32_t decimals,
 // digits' and stands behind a blank that becomes its leading zero. So the
 // hours always take two digits, at the part's start, and the layout is that
 // of two-digit hours; only the seconds' block still tells the two apart, by
-// its room.
+// its room. Both claims are checked when compiled, below.
 //
 // The layout of two-digit hours for those widths, without time_layout_for's
 // tests: the minutes from 5 bytes on, the seconds from the full 8 on, with

@@ -89,7 +89,7 @@ constexpr bool straight_word_indices_agree(std::integer_sequence<layout_element,
   }
   return true;
 }
-// Every word element: the four lists and each joining word of the table.
+// The four lists, and every word of the area as a joining word.
 static_assert(straight_word_indices_agree(
     std::integer_sequence<layout_element, element_short_month, element_full_month,
                           element_short_weekday, element_full_weekday>()));
