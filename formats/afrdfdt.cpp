@@ -112,7 +112,7 @@ void render_date_part(const format_call* call, const language_area* area, double
 // The room the seconds' block gives render_number: what the date routine's
 // block had, less the time text's bytes before the seconds.
 constexpr int32_t seconds_room(int32_t hours_length) {
-  return built_call_output_room - (hours_length + 4);
+  return built_call_output_room - seconds_start(hours_length);
 }
 
 // The minutes and seconds of the time text at `text`, whose first
@@ -123,13 +123,13 @@ constexpr int32_t seconds_room(int32_t hours_length) {
                                                              int32_t hours_length, int32_t room,
                                                              char* text) {
   if (layout.minutes) {
-    text[hours_length] = ':';
-    put_two_digits(time.minutes, text + hours_length + 1);
+    text[minutes_start(hours_length) - 1] = ':';
+    put_two_digits(time.minutes, text + minutes_start(hours_length));
   }
   if (!layout.seconds) return;
   double seconds = time.seconds;
-  char* seconds_at = text + hours_length + 4;
-  text[hours_length + 3] = ':';
+  char* seconds_at = text + seconds_start(hours_length);
+  seconds_at[-1] = ':';
 
   format_call block = built_call();
   block.width = layout.seconds_width;

@@ -275,6 +275,15 @@ constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals
 // `hours_length` bytes (a sign included) that fit: the minutes from
 // hours_length + 3 bytes on, the seconds from hours_length + 6 on, and after
 // a point as many of the `decimals` decimals as the rest has room for.
+// Where the minutes' and the seconds' digits start in the time text, for
+// hours of `hours_length` bytes: each after its colon.
+constexpr int32_t minutes_start(int32_t hours_length) {
+  return hours_length + 1;
+}
+constexpr int32_t seconds_start(int32_t hours_length) {
+  return hours_length + minutes_piece + 1;
+}
+
 struct time_layout {
   int32_t length;  // of the text: the hours and the pieces shown
   bool minutes;
@@ -299,7 +308,7 @@ constexpr void time_layout_for(int32_t width, int32_t hours_length, int32_t deci
     if (shown > decimals) shown = decimals;
     layout->shown = shown;
     layout->seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
-    layout->length = with_minutes + 1 + layout->seconds_width;
+    layout->length = seconds_start(hours_length) + layout->seconds_width;
   }
 }
 
