@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli/output.h"
+
 namespace kvzdt::cli {
 namespace {
 
@@ -170,6 +172,16 @@ CLI::Validator language_number() {
                  std::to_string(limits::min()) + " to " + std::to_string(limits::max());
         }
         return std::string();
+      },
+      "");
+}
+
+CLI::Validator output_encoding_name() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        OutputEncoding encoding;
+        if (parse_output_encoding(text, &encoding)) return std::string();
+        return "\"" + text + "\" is not an output encoding: give " + output_encoding_names;
       },
       "");
 }
