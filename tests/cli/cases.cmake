@@ -173,19 +173,25 @@ tool_case(NAME fit_help MAX_LINE_LENGTH 80 ARGS fit --help
 
 # fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
 # for byte, check finds nothing, and a second fit has nothing to change.
+# The file that case NAME wrote, WORK_DIR/FILE, against expected/EXPECTED byte
+# for byte (taken as the new expected file with -DUPDATE=1).
+function(expect_written name file expected)
+  if(UPDATE)
+    file(COPY_FILE ${WORK_DIR}/${file} ${SOURCE_DIR}/expected/${expected})
+  endif()
+  file(READ ${WORK_DIR}/${file} written HEX)
+  file(READ ${SOURCE_DIR}/expected/${expected} wanted HEX)
+  if(NOT written STREQUAL wanted)
+    fail(${name} "the written file differs from expected/${expected}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
 file(RELATIVE_PATH fit_copy ${SOURCE_DIR} ${WORK_DIR}/fit_longer.cat)
 file(COPY_FILE ${SOURCE_DIR}/fixtures/fit_longer.cat ${WORK_DIR}/fit_longer.cat)
 tool_case(NAME fit_write ARGS fit --write ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat:12: language 11, AFRDFWKX break 6: 27 -> 32: "
                  "fit_longer\\.cat: 22 numbers rewritten\n$")
-if(UPDATE)
-  file(COPY_FILE ${WORK_DIR}/fit_longer.cat ${SOURCE_DIR}/expected/fit_longer_fitted.cat)
-endif()
-file(READ ${WORK_DIR}/fit_longer.cat fit_written HEX)
-file(READ ${SOURCE_DIR}/expected/fit_longer_fitted.cat fit_expected HEX)
-if(NOT fit_written STREQUAL fit_expected)
-  fail(fit_write "the written file differs from expected/fit_longer_fitted.cat")
-endif()
+expect_written(fit_write fit_longer.cat fit_longer_fitted.cat)
 tool_case(NAME fit_write_checks ARGS check ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: 0 errors, 0 warnings\n$")
 tool_case(NAME fit_write_again ARGS fit ${fit_copy}
@@ -213,14 +219,7 @@ file(RELATIVE_PATH accents_copy ${SOURCE_DIR} ${WORK_DIR}/accents_utf8.cat)
 file(COPY_FILE ${SOURCE_DIR}/fixtures/accents_utf8.cat ${WORK_DIR}/accents_utf8.cat)
 tool_case(NAME fit_write_utf8 ARGS fit --write ${accents_copy}
   STDOUT_MATCHES "accents_utf8\\.cat: 22 numbers rewritten\n$" STDERR_EMPTY)
-if(UPDATE)
-  file(COPY_FILE ${WORK_DIR}/accents_utf8.cat ${SOURCE_DIR}/expected/accents_utf8_fitted.cat)
-endif()
-file(READ ${WORK_DIR}/accents_utf8.cat fit_written HEX)
-file(READ ${SOURCE_DIR}/expected/accents_utf8_fitted.cat fit_expected HEX)
-if(NOT fit_written STREQUAL fit_expected)
-  fail(fit_write_utf8 "the written file differs from expected/accents_utf8_fitted.cat")
-endif()
+expect_written(fit_write_utf8 accents_utf8.cat accents_utf8_fitted.cat)
 tool_case(NAME fit_write_utf8_checks ARGS check ${accents_copy}
   STDOUT_MATCHES "accents_utf8\\.cat: 0 errors, 0 warnings\n$")
 
