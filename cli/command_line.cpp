@@ -181,7 +181,15 @@ CLI::Validator output_encoding_name() {
       [](std::string& text) -> std::string {
         OutputEncoding encoding;
         if (parse_output_encoding(text, &encoding)) return std::string();
-        return "\"" + text + "\" is not an output encoding: give " + output_encoding_names;
+        std::string names;
+        const size_t count = std::size(output_encoding_names);
+        for (size_t i = 0; i < count; ++i) {
+          names += std::string(i == 0          ? ""
+                               : i + 1 < count ? ", "
+                                               : " or ") +
+                   output_encoding_names[i];
+        }
+        return "\"" + text + "\" is not an output encoding: give " + names;
       },
       "");
 }

@@ -52,7 +52,8 @@ void add_host_options(CLI::App& app, HostOptions& host) {
 void add_output_option(CLI::App& app, std::string& output_encoding) {
   app.add_option("--output-encoding", output_encoding,
                  "How text is written: auto (the default: UTF-8 on a terminal whose locale is "
-                 "UTF-8, else the module's Windows-1252 bytes), utf-8 or windows-1252")
+                 "UTF-8, a Windows console's own text, else the module's Windows-1252 "
+                 "bytes), utf-8 or windows-1252")
       ->type_name("ENCODING")
       ->check(output_encoding_name());
 }

@@ -159,16 +159,13 @@ bool write_console_text(std::FILE* stream, std::string_view text) {
 }  // namespace
 
 bool parse_output_encoding(std::string_view name, OutputEncoding* encoding) {
-  if (name == "auto") {
-    *encoding = OutputEncoding::automatic;
-  } else if (name == "utf-8") {
-    *encoding = OutputEncoding::utf_8;
-  } else if (name == "windows-1252") {
-    *encoding = OutputEncoding::windows_1252;
-  } else {
-    return false;
+  for (size_t i = 0; i < std::size(output_encoding_names); ++i) {
+    if (name == output_encoding_names[i]) {
+      *encoding = static_cast<OutputEncoding>(i);
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 void set_output_encoding(OutputEncoding encoding) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,13 @@ namespace kvzdt::cli {
 
 enum class OutputEncoding { automatic, utf_8, windows_1252 };
 
-// The option's names: "auto", "utf-8", "windows-1252"; false for another.
+// The names --output-encoding takes, in the order of OutputEncoding.
+inline constexpr const char* output_encoding_names[] = {"auto", "utf-8", "windows-1252"};
+static_assert(std::size(output_encoding_names) ==
+              static_cast<size_t>(OutputEncoding::windows_1252) + 1);
+
+// The encoding of a name of output_encoding_names; false for another text.
 bool parse_output_encoding(std::string_view name, OutputEncoding* encoding);
-inline constexpr const char* output_encoding_names = "auto, utf-8 or windows-1252";
 
 // Chosen by --output-encoding before anything is written; `automatic` until then.
 void set_output_encoding(OutputEncoding encoding);
