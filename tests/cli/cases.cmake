@@ -278,3 +278,20 @@ if(NOT EMULATOR AND SCRIPT_COMMAND)
     endif()
   endforeach()
 endif()
+
+# Messages follow the output encoding too: a character that Windows-1252
+# lacks is named as itself in UTF-8 and as '?' in Windows-1252. A field byte
+# that Windows-1252 leaves undefined (\x81) shows as U+FFFD in UTF-8.
+file(WRITE ${WORK_DIR}/macron.cat "catalog 0x9a\nencoding utf-8\nlanguage 11\nwords 1 = \"Māart\"\n")
+file(RELATIVE_PATH macron_path ${SOURCE_DIR} ${WORK_DIR}/macron.cat)
+tool_case(NAME check_macron_utf8 ARGS check --output-encoding utf-8 ${macron_path} EXIT 1
+  STDOUT_MATCHES "macron\\.cat:4: error: U\\+0101 \\(ā\\) is not a character of Windows-1252")
+tool_case(NAME check_macron_windows_1252 ARGS check ${macron_path} EXIT 1
+  STDOUT_MATCHES "macron\\.cat:4: error: U\\+0101 \\(\\?\\) is not a character of Windows-1252")
+file(READ ${SOURCE_DIR}/fixtures/accents_utf8.cat undefined)
+string(REPLACE "Jan Fëb" "Jan F\\x81b" undefined "${undefined}")
+file(WRITE ${WORK_DIR}/undefined.cat "${undefined}")
+file(RELATIVE_PATH undefined_path ${SOURCE_DIR} ${WORK_DIR}/undefined.cat)
+tool_case(NAME render_undefined_byte_utf8
+  ARGS render --output-encoding utf-8 --catalog ${undefined_path} AFRDFMY7. 2004-02-05
+  STDOUT_MATCHES "^F�b2004\n$" STDERR_EMPTY)
