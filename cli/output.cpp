@@ -80,7 +80,7 @@ size_t convert_one(std::string_view text, size_t at, bool message, StreamForm fo
                    size_t* read) {
   const auto byte = static_cast<unsigned char>(text[at]);
   *read = 1;
-  if (byte < 0x80) {
+  if (byte < 0x80 || (!message && form == StreamForm::windows_1252)) {
     out[0] = static_cast<char>(byte);
     return 1;
   }
