@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -72,6 +73,21 @@ StreamForm decided_form(std::FILE* stream) {
 
 constexpr int32_t replacement_character = 0xfffd;
 
+// The UTF-8 of a Windows-1252 byte from 0x80 up (U+FFFD for the five bytes
+// the code page leaves undefined), worked out once: a field's letters are
+// converted at the rate fields are written.
+const std::string& utf8_of_high_byte(unsigned char byte) {
+  static const auto table = [] {
+    std::array<std::string, 128> utf8;
+    for (int i = 0; i < 128; ++i) {
+      const int32_t code_point = host::windows_1252_to_unicode(static_cast<uint8_t>(0x80 + i));
+      host::append_utf8(code_point < 0 ? replacement_character : code_point, &utf8[i]);
+    }
+    return utf8;
+  }();
+  return table[byte - 0x80];
+}
+
 // The bytes that a stream of `form` takes for the character at text[at],
 // in out[0..3]; *read: the bytes of the text it stands for. Fields are
 // Windows-1252, messages UTF-8; a console takes UTF-8 here (write_console
@@ -84,10 +100,10 @@ size_t convert_one(std::string_view text, size_t at, bool message, StreamForm fo
     out[0] = static_cast<char>(byte);
     return 1;
   }
-  std::string bytes;
   if (!message) {
-    const int32_t code_point = host::windows_1252_to_unicode(byte);
-    host::append_utf8(code_point < 0 ? replacement_character : code_point, &bytes);
+    const std::string& bytes = utf8_of_high_byte(byte);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return bytes.size();
   } else {
     const host::Utf8Character character = host::read_utf8(text, at);
     if (character.code_point < 0) {
@@ -104,8 +120,6 @@ size_t convert_one(std::string_view text, size_t at, bool message, StreamForm fo
     out[0] = held < 0 ? '?' : static_cast<char>(held);
     return 1;
   }
-  std::memcpy(out, bytes.data(), bytes.size());
-  return bytes.size();
 }
 
 // The whole text converted for a stream of `form`.
@@ -247,6 +261,14 @@ OutputBuffer::~OutputBuffer() {
 void OutputBuffer::write_converted(std::string_view text, bool message) {
   size_t at = 0;
   while (at < text.size()) {
+    // A run of ASCII goes as it is, in one copy.
+    size_t ascii = at;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii > at) {
+      write_bytes(text.substr(at, ascii - at));
+      at = ascii;
+      if (at == text.size()) break;
+    }
     char bytes[4];
     size_t read = 1;
     const size_t size = convert_one(text, at, message, form_, bytes, &read);
