@@ -69,7 +69,9 @@ class CheckContext {
 // "N bytes" for what the host stores, "1 character" / "N characters" for what
 // a field shows (characters of the host's set, whatever the catalog file's
 // encoding), "width W" / "widths A to B".
-inline std::string quoted(std::string_view text) { return host::quoted_text(text); }
+inline std::string quoted(std::string_view text) {
+  return host::quoted_text(text);
+}
 std::string bytes(size_t count);
 std::string characters(size_t count);
 std::string widths_text(int first, int last);

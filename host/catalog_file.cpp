@@ -96,8 +96,8 @@ class CatalogParser {
       }
       if (!fault) fault = parse_line(line, start, line_number);
       if (fault) {
-        *error = CatalogError{catalog_.source, fault->line > 0 ? fault->line : line_number,
-                              fault->what};
+        *error =
+            CatalogError{catalog_.source, fault->line > 0 ? fault->line : line_number, fault->what};
         return false;
       }
       start = end + 1;
@@ -206,10 +206,11 @@ class CatalogParser {
   // before its first message.
   std::optional<LineFault> byte_order_mark_fault() const {
     if (!byte_order_mark_ || catalog_.encoding == CatalogEncoding::utf_8) return std::nullopt;
-    return LineFault{"the file begins with a UTF-8 byte order mark (\\xef\\xbb\\xbf) but does "
-                     "not say \"encoding utf-8\" before its first message: add the statement "
-                     "if the file is UTF-8, or save it without the mark",
-                     1};
+    return LineFault{
+        "the file begins with a UTF-8 byte order mark (\\xef\\xbb\\xbf) but does "
+        "not say \"encoding utf-8\" before its first message: add the statement "
+        "if the file is UTF-8, or save it without the mark",
+        1};
   }
 
   CatalogError lookalike_warning() const {
@@ -220,8 +221,7 @@ class CatalogParser {
                        "\"encoding utf-8\" before the first message";
     if (more_lookalike_lines_ > 0) {
       what += " (" + std::to_string(more_lookalike_lines_) +
-              (more_lookalike_lines_ == 1 ? " more line reads" : " more lines read") +
-              " as UTF-8)";
+              (more_lookalike_lines_ == 1 ? " more line reads" : " more lines read") + " as UTF-8)";
     }
     return CatalogError{catalog_.source, lookalike_line_, what};
   }

@@ -11,9 +11,9 @@
 namespace kvzdt::host {
 
 struct Utf8Character {
-  int32_t code_point = -1;       // -1: the bytes are not UTF-8
-  size_t size = 1;               // the bytes read: the character's, or the bad sequence's
-  const char* fault = nullptr;   // why the bytes are not UTF-8, e.g. "a surrogate"
+  int32_t code_point = -1;      // -1: the bytes are not UTF-8
+  size_t size = 1;              // the bytes read: the character's, or the bad sequence's
+  const char* fault = nullptr;  // why the bytes are not UTF-8, e.g. "a surrogate"
 };
 
 // The character that begins at text[at] (at < text.size()). Refused, as the

@@ -178,15 +178,28 @@ TEST(CatalogEncoding, HoldsEveryTextInWindows1252) {
   };
   using host::CatalogEncoding;
   const Case cases[] = {
-      {"encoding utf-8\n", "words 1 = \"F\xc3\xab" "b D\xc3\xb4nderdag M\xc3\xaai\"",
-       "F\xeb" "b D\xf4nderdag M\xeai", CatalogEncoding::utf_8},
+      {"encoding utf-8\n",
+       "words 1 = \"F\xc3\xab"
+       "b D\xc3\xb4nderdag M\xc3\xaai\"",
+       "F\xeb"
+       "b D\xf4nderdag M\xeai",
+       CatalogEncoding::utf_8},
       {"encoding UTF-8  # any case\n", "words 1 = \"\xe2\x82\xac \xc5\xb8 \xe2\x80\x94 \xc3\xbf\"",
        "\x80 \x9f \x97 \xff", CatalogEncoding::utf_8},
       {"encoding utf-8\n", "words 1 = \"\\xc3\\xab \\xeb\"", "\xc3\xab \xeb",
        CatalogEncoding::utf_8},
-      {"encoding windows-1252\n", "words 1 = \"F\xeb" "b \xc3\xab\"", "F\xeb" "b \xc3\xab",
+      {"encoding windows-1252\n",
+       "words 1 = \"F\xeb"
+       "b \xc3\xab\"",
+       "F\xeb"
+       "b \xc3\xab",
        CatalogEncoding::windows_1252},
-      {"", "words 1 = \"F\xeb" "b\"", "F\xeb" "b", CatalogEncoding::windows_1252},
+      {"",
+       "words 1 = \"F\xeb"
+       "b\"",
+       "F\xeb"
+       "b",
+       CatalogEncoding::windows_1252},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head + c.line);
@@ -202,8 +215,9 @@ TEST(CatalogEncoding, HoldsEveryTextInWindows1252) {
   // A UTF-8 file may begin with the byte order mark.
   Catalog catalog;
   CatalogError error;
-  EXPECT_TRUE(host::parse_catalog("\xef\xbb\xbf" + one_message("encoding utf-8\n", "words 1 = \"\xc3\xab\""),
-                                  "bom.cat", &catalog, &error))
+  EXPECT_TRUE(host::parse_catalog(
+      "\xef\xbb\xbf" + one_message("encoding utf-8\n", "words 1 = \"\xc3\xab\""), "bom.cat",
+      &catalog, &error))
       << error.to_string();
   EXPECT_EQ(text_of(catalog, word_message(11, 1)), "\xeb");
 }
@@ -223,7 +237,9 @@ TEST(CatalogEncoding, RefusesWhatIsNotUtf8OrNotWindows1252) {
       {utf8 + "words 1 = \"\xf0\x9f\x98\x80\"\n", 4, "U+1F600 (\xf0\x9f\x98\x80) is not"},
       {utf8 + "words 1 = \"\xc2\x81\"\n", 4, "U+0081 is not a character of Windows-1252"},
       // Bytes that are not UTF-8, in a text or in a comment.
-      {utf8 + "words 1 = \"F\xeb" "b\"\n", 4, "not UTF-8: \\xeb (a sequence cut short) at byte 13"},
+      {utf8 + "words 1 = \"F\xeb"
+              "b\"\n",
+       4, "not UTF-8: \\xeb (a sequence cut short) at byte 13"},
       {utf8 + "words 1 = \"\xc3\"\n", 4, "not UTF-8: \\xc3 (a sequence cut short)"},
       {utf8 + "words 1 = \"\xe2\x82\"\n", 4, "not UTF-8: \\xe2\\x82 (a sequence cut short)"},
       {utf8 + "words 1 = \"\xc0\xaf\"\n", 4, "not UTF-8: \\xc0\\xaf (an overlong form)"},
@@ -232,7 +248,9 @@ TEST(CatalogEncoding, RefusesWhatIsNotUtf8OrNotWindows1252) {
       {utf8 + "words 1 = \"\xf4\x90\x80\x80\"\n", 4, "\\xf4\\x90\\x80\\x80 (above U+10FFFF)"},
       {utf8 + "words 1 = \"\x80\"\n", 4, "\\x80 (a continuation byte with no first byte)"},
       {utf8 + "words 1 = \"\xff\"\n", 4, "\\xff (a byte that UTF-8 never uses)"},
-      {utf8 + "# Kommentaar: F\xeb" "b\n", 4, "not UTF-8: \\xeb"},
+      {utf8 + "# Kommentaar: F\xeb"
+              "b\n",
+       4, "not UTF-8: \\xeb"},
       // The statement itself.
       {"catalog 0x9a\nlanguage 11\nwords 1 = \"a\"\nencoding utf-8\n", 4,
        "the encoding statement must stand before the first message (line 3)"},
@@ -243,9 +261,12 @@ TEST(CatalogEncoding, RefusesWhatIsNotUtf8OrNotWindows1252) {
       {"encoding utf-8\ncatalog 0x9a\nencoding utf-8\n", 3,
        "second encoding statement (the first is line 1)"},
       // A byte order mark says UTF-8: the statement must agree.
-      {"\xef\xbb\xbf" "catalog 0x9a\nlanguage 11\nwords 1 = \"a\"\n", 1,
-       "UTF-8 byte order mark (\\xef\\xbb\\xbf) but does not say \"encoding utf-8\""},
-      {"\xef\xbb\xbf" "catalog 0x9a\nencoding windows-1252\n", 1, "byte order mark"},
+      {"\xef\xbb\xbf"
+       "catalog 0x9a\nlanguage 11\nwords 1 = \"a\"\n",
+       1, "UTF-8 byte order mark (\\xef\\xbb\\xbf) but does not say \"encoding utf-8\""},
+      {"\xef\xbb\xbf"
+       "catalog 0x9a\nencoding windows-1252\n",
+       1, "byte order mark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -263,14 +284,17 @@ TEST(CatalogEncoding, RefusesWhatIsNotUtf8OrNotWindows1252) {
 TEST(CatalogEncoding, WarnsOfUtf8InAFileThatNamesNoEncoding) {
   const std::string file =
       "catalog 0x9a\nlanguage 11\n"
-      "words 1 = \"Januarie F\xc3\xab" "b\"\n"
+      "words 1 = \"Januarie F\xc3\xab"
+      "b\"\n"
       "words 2 = \"D\xc3\xb4nderdag\"\n"
       "words 3 = \"M\xc3\xaai\"  # also a continuation line counts\n"
       "  \"M\xc3\xaai\"\n";
   Catalog catalog;
   CatalogError error;
   ASSERT_TRUE(host::parse_catalog(file, "u.cat", &catalog, &error)) << error.to_string();
-  EXPECT_EQ(text_of(catalog, word_message(11, 1)), "Januarie F\xc3\xab" "b");
+  EXPECT_EQ(text_of(catalog, word_message(11, 1)),
+            "Januarie F\xc3\xab"
+            "b");
   ASSERT_EQ(catalog.warnings.size(), 1u);
   EXPECT_EQ(catalog.warnings[0].to_string(),
             "u.cat:3: text reads as UTF-8 (\"\\xc3\\xab\" is U+00EB (\xc3\xab) in UTF-8) but the "
@@ -279,10 +303,13 @@ TEST(CatalogEncoding, WarnsOfUtf8InAFileThatNamesNoEncoding) {
             "message (3 more lines read as UTF-8)");
 
   // Windows-1252 letters alone, or the statement, give none.
-  for (const std::string& quiet :
-       {one_message("", "words 1 = \"F\xeb" "b D\xf4nderdag \xc3(\""),
-        one_message("encoding windows-1252\n", "words 1 = \"\xc3\xab\""),
-        one_message("", "words 1 = \"\\xc3\\xab\"  # F\xc3\xab" "b in a comment")}) {
+  for (const std::string& quiet : {one_message("",
+                                               "words 1 = \"F\xeb"
+                                               "b D\xf4nderdag \xc3(\""),
+                                   one_message("encoding windows-1252\n", "words 1 = \"\xc3\xab\""),
+                                   one_message("",
+                                               "words 1 = \"\\xc3\\xab\"  # F\xc3\xab"
+                                               "b in a comment")}) {
     Catalog quiet_catalog;
     ASSERT_TRUE(host::parse_catalog(quiet, "q.cat", &quiet_catalog, &error)) << error.to_string();
     EXPECT_TRUE(quiet_catalog.warnings.empty()) << quiet;
@@ -304,7 +331,8 @@ TEST(CatalogEncoding, PiecesMapTheTextToTheFileByteForByte) {
   EXPECT_EQ(record.text, "0 2 \xeb 10  0\x80 10 0 0");
   size_t covered = 0;
   for (const host::CatalogTextPiece& piece : record.pieces) {
-    EXPECT_EQ(file.substr(piece.file_offset, piece.size), record.text.substr(piece.text_offset, piece.size));
+    EXPECT_EQ(file.substr(piece.file_offset, piece.size),
+              record.text.substr(piece.text_offset, piece.size));
     covered += piece.size;
   }
   EXPECT_EQ(covered, record.text.size() - 3);  // all but the escape, the ë and the euro sign
