@@ -64,7 +64,7 @@ cd "$work" || exit 1
 while IFS='|' read -r line expected; do
   [[ -z $line || $line == '#'* ]] && continue
   # The columns without the blanks that align them.
-  line=$(sed 's/ *$//' <<<"$line")
+  line=${line%"${line##*[! ]}"}
   read -r expected <<<"$expected"
   expect "$line" "$expected"
 done <<'CASES'

@@ -15,6 +15,7 @@ lists=$("$tool" --completion-lists)
 {
   echo "# bash completion for kvzdt. Made at build time from the lists of the tool"
   echo "# itself (kvzdt --completion-lists): edit the tool, not this file."
+  echo "# shellcheck shell=bash"
   echo
   printf '%s\n' "$lists" | awk -F '\t' '
     # How the value of an option is completed, from its type name: FILE as a

@@ -81,6 +81,7 @@ printf '%s\n' "$marked" | awk -v name="$name" -v summary="$summary" '
 if [ $# -gt 0 ]; then
   printf '\n# FILES\n'
   for file in "$@"; do
+    # shellcheck disable=SC2016 # the backquotes are Markdown's
     printf '\n`%s`\n: %s\n' "${file%%=*}" "${file#*=}"
   done
 fi
