@@ -56,6 +56,15 @@ for command in $commands; do
   fi
 done
 
+# The value of an option with a set of choices ("TEXT:{a,b}", as the parser
+# names it) completes as those choices.
+while IFS=$'\t' read -r _ command option value; do
+  [[ $value == *'{'*'}'* ]] || continue
+  choices=${value#*\{}
+  choices=$(tr ',' '\n' <<<"${choices%%\}*}" | sort | tr '\n' ' ' | sed 's/ $//')
+  expect "kvzdt ${command:+$command }$option ''" "$choices"
+done < <(printf '%s\n' "$lists" | grep "^option"$'\t')
+
 # Words in their places: values of options, positional arguments, "--".
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
