@@ -20,8 +20,7 @@ if(TARGET kvzdt)
       ${CMAKE_CURRENT_LIST_DIR}/completion.bash
     COMMENT "Bash completion of kvzdt from its own lists" VERBATIM)
   add_custom_target(kvzdt_completion ALL DEPENDS ${KVZDT_COMPLETION})
-  install(FILES ${KVZDT_COMPLETION} DESTINATION share/bash-completion/completions
-    RENAME kvzdt)
+  install(FILES ${KVZDT_COMPLETION} DESTINATION ${KVZDT_INSTALL_COMPLETION_DIR} RENAME kvzdt)
 
   if(KVZDT_BUILD_TESTS)
     add_test(NAME bash_completion

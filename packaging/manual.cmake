@@ -14,11 +14,13 @@ set(KVZDT_MANUAL ${CMAKE_BINARY_DIR}/kvzdt.1)
 set(KVZDT_MANUAL_SOURCE ${CMAKE_BINARY_DIR}/kvzdt.1.md)
 set(KVZDT_PACKAGED_MODULE ${KVZDT_PACKAGE_PREFIX}/${KVZDT_INSTALL_MODULE_DIR}/kvzdtmod.so)
 set(KVZDT_PACKAGED_CATALOG ${KVZDT_PACKAGE_PREFIX}/${KVZDT_INSTALL_CATALOG_DIR}/afrikaans.cat)
+set(KVZDT_PACKAGED_COMPLETION ${KVZDT_PACKAGE_PREFIX}/${KVZDT_INSTALL_COMPLETION_DIR}/kvzdt)
 add_custom_command(OUTPUT ${KVZDT_MANUAL} ${KVZDT_MANUAL}.gz
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/manual_source.sh kvzdt 1 ${KVZDT_SUMMARY}
     ${CMAKE_SOURCE_DIR}/README.md ${KVZDT_MANUAL_SOURCE}
     "${KVZDT_PACKAGED_MODULE}=the module file: ../lib/kvzdt/ from the tool's directory, unless one lies beside the tool"
     "${KVZDT_PACKAGED_CATALOG}=the shipped catalog: ../share/kvzdt/ from the tool's directory, unless one lies beside the tool (on Windows: beside kvzdt.exe); its comments explain each of its numbers"
+    "${KVZDT_PACKAGED_COMPLETION}=the bash completion of the commands, options and format names"
   COMMAND ${KVZDT_PANDOC} --standalone --from gfm+definition_lists --to man
     --lua-filter ${CMAKE_CURRENT_LIST_DIR}/manual.lua
     --metadata title=KVZDT --metadata section=1 --metadata "header=User Commands"
