@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command_line.h"
-#include "cli/completion_lists.h"
 #include "cli/commands.h"
+#include "cli/completion_lists.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
 
