@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/completion_lists.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
 
@@ -49,12 +50,15 @@ void add_host_options(CLI::App& app, HostOptions& host) {
                "(AFRDFDD keeps its widths)");
 }
 
+// The option's value is shown, and completed, as its choices: auto|utf-8|...
 void add_output_option(CLI::App& app, std::string& output_encoding) {
+  std::string choices;
+  for (const char* name : output_encoding_names)
+    choices += (choices.empty() ? "" : "|") + std::string(name);
   app.add_option("--output-encoding", output_encoding,
                  "How text is written: auto (the default: UTF-8 on a terminal whose locale is "
-                 "UTF-8, a Windows console's own text, else the module's Windows-1252 "
-                 "bytes), utf-8 or windows-1252")
-      ->type_name("ENCODING")
+                 "UTF-8, a Windows console's own text, else the module's Windows-1252 bytes)")
+      ->type_name(choices)
       ->check(output_encoding_name());
 }
 
@@ -142,6 +146,11 @@ int main(int argc, char** argv) {
     command_names.push_back(command->get_name());
   }
 
+  if (argc == 2 && argv[1] == completion_lists_argument) {
+    print_completion_lists(app);
+    finish_output();
+    return exit_ok;
+  }
   const PreparedArguments arguments(
       argc, argv, command_names,
       {"--catalog", "--module", "--highest-language", "--output-encoding"});
