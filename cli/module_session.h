@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/catalog_file.h"
+#include "host/module_loader.h"
+#include "host/reference_host.h"
 #include "contract/format_call.h"
 #include "contract/language_area.h"
 #include "contract/records.h"
-#include "host/module_loader.h"
-#include "host/reference_host.h"
 
 namespace kvzdt::cli {
 
@@ -49,6 +50,8 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // What the catalog reader warned of ("file:line: what").
+  const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
   // The current task's language area as registration left it (null if the
   // module made none), and the host's lower-case table.
   const language_area* area() const;
@@ -61,6 +64,7 @@ class ModuleSession {
   std::unique_ptr<host::LoadedModule> module_;
   std::unique_ptr<host::ReferenceHost> host_;
   std::vector<FormatInfo> formats_;
+  std::vector<host::CatalogError> catalog_warnings_;
 };
 
 // A short description of routine i, e.g. "weekday and date".

@@ -9,6 +9,8 @@
 #include "cli/format_request.h"
 #include "cli/output.h"
 #include "cli/request_checks.h"
+#include "host/utf8_text.h"
+#include "host/windows_1252.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -41,7 +43,7 @@ class TextParser {
   void parse(std::string_view text, long line) {
     read_value value;
     char printed[64];
-    if (reader_.read(text, &value, &error_)) {
+    if (reader_.read(text, &value, &error_) || read_as_windows_1252(text, &value)) {
       out_.write(std::string_view(printed, value_text(value, form_, printed)));
       if (status_) out_.write("\tok");
     } else {
@@ -62,7 +64,28 @@ class TextParser {
   int exit_status() const { return exit_status_; }
 
  private:
+  // A text in UTF-8 (a terminal's) whose bytes as they are do not read, read
+  // again as the catalog's Windows-1252 text; the first reason stays when that
+  // fails too. Only such a text costs an allocation.
+  bool read_as_windows_1252(std::string_view text, read_value* value) {
+    bool other_bytes = false;
+    for (char c : text) other_bytes |= static_cast<unsigned char>(c) >= 0x80;
+    if (!other_bytes) return false;
+    converted_.clear();
+    for (size_t at = 0; at < text.size();) {
+      const host::Utf8Character character = host::read_utf8(text, at);
+      const int byte =
+          character.code_point < 0 ? -1 : host::windows_1252_from_unicode(character.code_point);
+      if (byte < 0) return false;
+      converted_ += static_cast<char>(byte);
+      at += character.size;
+    }
+    std::string unused;
+    return reader_.read(converted_, value, &unused);
+  }
+
   const TextReader& reader_;
+  std::string converted_;
   value_form form_;
   bool status_;
   OutputBuffer out_;
