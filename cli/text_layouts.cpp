@@ -199,16 +199,19 @@ void datetime(int width, int decimals, const LanguageWords& language,
       if (!(layout.months & month_bit(month))) continue;
       layout.months = month_bit(month);
       if (widths.has_time) {
+        // The time part as the routine composes it for two-digit hours.
+        time_layout time = {};
+        time_layout_for(widths.time_width, hours_width, widths.decimals, &time);
         add(&layout, text(colon, 1));
         add(&layout, piece(piece_kind::hours));
-        if (widths.time_width >= hours_minutes_width) {
+        if (time.minutes) {
           add(&layout, text(colon, 1));
           add(&layout, piece(piece_kind::minutes));
         }
-        if (widths.time_width >= full_time_width) {
+        if (time.seconds) {
           add(&layout, text(colon, 1));
           text_piece seconds = piece(piece_kind::seconds);
-          seconds.decimals = static_cast<uint8_t>(widths.decimals);
+          seconds.decimals = static_cast<uint8_t>(time.shown);
           add(&layout, seconds);
         }
       }
