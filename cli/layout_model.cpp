@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/layout_tables.h"
 #include "contract/language_area.h"
+#include "formats/layout_tables.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -264,7 +264,10 @@ std::vector<Outcome> single_word(int width, const std::string& longest_word, con
 
 }  // namespace
 
-std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
+// No default cases: a routine a switch leaves out fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+std::vector<Outcome> routine_outcomes(routine_id routine, int width, int decimals,
                                       const LanguageWords& language) {
   switch (routine) {
     case routine_numeric_date:
@@ -274,11 +277,11 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
     case routine_weekday_number:
       return {placed("5", width, "the weekday number", true)};
     case routine_month_name_date:
-      return by_breaks<wdx_break_count - 1>(element_layouts(month_name_layouts, language),
-                                            language.wdx_breaks, width);
+      return by_breaks<wdx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_weekday_date:
-      return by_breaks<wkx_break_count - 1>(element_layouts(weekday_layouts, language),
-                                            language.wkx_breaks, width);
+      return by_breaks<wkx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_month_word:
       return single_word(width, longest(language, word_full_month, 12), "the month word");
     case routine_month_year:
@@ -289,15 +292,28 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
       return single_word(width, longest(language, word_full_weekday, 7), "the weekday word");
     case routine_dotted_date:
       return dotted_date(width);
-    default:
-      return {};
   }
+  return {};  // not reached for a routine_id: every routine has its case
 }
 
-std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language) {
-  if (routine == routine_month_name_date) return element_layouts(month_name_layouts, language);
-  if (routine == routine_weekday_date) return element_layouts(weekday_layouts, language);
-  return {};
+std::vector<Outcome> work_area_texts(routine_id routine, const LanguageWords& language) {
+  switch (routine) {
+    case routine_month_name_date:
+      return element_layouts(month_name_layouts, language);
+    case routine_weekday_date:
+      return element_layouts(weekday_layouts, language);
+    case routine_numeric_date:
+    case routine_day_month_year:
+    case routine_weekday_number:
+    case routine_month_word:
+    case routine_month_year:
+    case routine_datetime:
+    case routine_weekday_word:
+    case routine_dotted_date:
+      return {};  // no work area of layouts
+  }
+  return {};  // not reached for a routine_id
 }
+#pragma GCC diagnostic pop
 
 }  // namespace kvzdt::cli

@@ -40,7 +40,6 @@ constexpr increments_table rounding_increments = make_rounding_increments();
 // the four-digit year), the colon and a time part without decimals: beyond
 // decimals_limit bytes before the time, the cap leaves it no decimals.
 constexpr int32_t composed_size = longest_word_length + long_date_extra + 1 + full_time_width;
-constexpr int32_t time_text_size = text_limit;
 
 // A call block as the module builds it: zero but for what is set after.
 format_call built_call() {
@@ -441,9 +440,9 @@ void compose_signed_in_place(const time_fields& time, int32_t width, int32_t dec
 void compose_aside(const time_fields& time, int32_t width, int32_t decimals, char* part) {
   // Only the first `width` bytes of the time text can reach the part, so
   // only they need their blanks (datetime_widths_for keeps the part below
-  // text_limit).
-  char text[time_text_size];
-  fill_bytes(text, width < time_text_size ? width : time_text_size, ' ');  // GCOVR_EXCL_BR_LINE
+  // work_area_size).
+  char text[work_area_size];
+  fill_bytes(text, width < work_area_size ? width : work_area_size, ' ');  // GCOVR_EXCL_BR_LINE
   const int32_t sign = time.negative ? 1 : 0;
   if (sign != 0) text[0] = '-';
   const int32_t hl = put_hours(time.hours, text + sign) + sign;

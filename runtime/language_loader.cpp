@@ -7,6 +7,7 @@
 // the fallback language is really loaded afterwards.
 #include "runtime/language_loader.h"
 
+#include "contract/format_facts.h"
 #include "field/field.h"
 #include "runtime/host_access.h"
 
@@ -111,13 +112,13 @@ int16_t doubled(int16_t number) {
 
 // Record i from its message text; records 3 and 4 carry their break numbers
 // after the eight numbers. Double width doubles the maximum and default widths
-// of every record but record 0 (AFRDFDD's layouts do not grow), never the breaks.
+// of the records widths_double names, never the breaks.
 void read_width_record(language_area* area, int32_t record, const message_text& text,
                        bool double_width) {
   number_reader reader(text);
   width_record& numbers = area->width_records[record];
   reader.read_into(numbers.number, record_number_count);
-  if (double_width && record != format_afrdfdd) {
+  if (double_width && widths_double(record)) {
     numbers.number[record_max_width] = doubled(numbers.number[record_max_width]);
     numbers.number[record_default_width] = doubled(numbers.number[record_default_width]);
   }

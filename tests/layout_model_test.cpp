@@ -33,8 +33,10 @@ cli::LanguageWords words_of(const language_area& area) {
     language.words.emplace_back(word ? reinterpret_cast<const char*>(word + 1) : "",
                                 word ? word[0] : 0);
   }
-  std::copy(std::begin(area.wdx_breaks), std::end(area.wdx_breaks), language.wdx_breaks);
-  std::copy(std::begin(area.wkx_breaks), std::end(area.wkx_breaks), language.wkx_breaks);
+  std::copy(std::begin(area.wdx_breaks), std::end(area.wdx_breaks),
+            language.breaks[format_afrdfwdx]);
+  std::copy(std::begin(area.wkx_breaks), std::end(area.wkx_breaks),
+            language.breaks[format_afrdfwkx]);
   return language;
 }
 
@@ -69,7 +71,7 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
   ASSERT_EQ(language.words[word_short_weekday + 3].size(), 2u);
 
   struct RoutineCase {
-    int32_t routine;
+    routine_id routine;
     double value;
     int32_t decimals;
     bool per_month;
