@@ -128,6 +128,13 @@ void read_width_record(language_area* area, int32_t record, const message_text& 
 
 // --- Words ----------------------------------------------------------------------
 
+// Every byte equal to `from` among the first `count` bytes becomes `to`.
+void replace_byte(uint8_t* buffer, int32_t count, uint8_t to, uint8_t from) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (buffer[i] == from) buffer[i] = to;
+  }
+}
+
 void copy_message(const message_text& text, uint8_t* destination) {
   move_bytes(reinterpret_cast<const char*>(text.bytes), reinterpret_cast<char*>(destination),
              text.length);
@@ -199,14 +206,8 @@ void build_word_table(language_area* area) {
   area->date_separator = area->words_complete != 0 && separator[0] > 0 ? separator[1] : ' ';
 }
 
-}  // namespace
-
-void replace_byte(uint8_t* buffer, int32_t count, uint8_t to, uint8_t from) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (buffer[i] == from) buffer[i] = to;
-  }
-}
-
+// Fills the area with the catalog text of language L; 0 when loaded or already
+// loaded, 1 when a message could not be fetched.
 int32_t load_language_text(int32_t language, language_area* area) {
   language = effective_language(language);
   if (language == area->loaded_language) return 0;
@@ -232,6 +233,8 @@ int32_t load_language_text(int32_t language, language_area* area) {
   area->loaded_language = static_cast<int16_t>(language);
   return 0;
 }
+
+}  // namespace
 
 language_area* prepare_language_area() {
   language_anchor** cell = anchor_cell(current_task());
