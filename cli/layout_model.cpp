@@ -150,7 +150,7 @@ std::vector<Outcome> numeric_date(int width, const LanguageWords& language) {
         text += ' ';
         break;
       case 's':
-        text += separator.empty() ? '?' : separator[0];
+        text += separator.empty() ? separator_of_empty_word : separator[0];
         break;
       case 'd':
         text += example_day;

@@ -80,8 +80,8 @@ inline int32_t month_word_index(int32_t first, int32_t month) {
   return static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(month) - 1u);
 }
 
-// The first text byte of a word (read whatever its length, as the separator
-// and the short months are); a blank when the word has no text at all.
+// The first text byte of a word, read whatever its length, as the separator
+// is; separator_of_empty_word when the word has no text at all.
 char word_first_byte(const language_area* area, int32_t index);
 
 // The date separator's first byte: from the area's own byte when the loader

@@ -203,7 +203,8 @@ void build_word_table(language_area* area) {
   }
   // Every entry up to the separator is set when the table is complete.
   const uint8_t* separator = area->word_table[word_date_separator];
-  area->date_separator = area->words_complete != 0 && separator[0] > 0 ? separator[1] : ' ';
+  area->date_separator =
+      area->words_complete != 0 && separator[0] > 0 ? separator[1] : separator_of_empty_word;
 }
 
 // Fills the area with the catalog text of language L; 0 when loaded or already

@@ -107,5 +107,19 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
   }
 }
 
+// An empty separator word: the model writes the byte the module writes for it.
+TEST(LayoutModel, WritesTheModulesByteForAnEmptySeparator) {
+  Session session(shipped_with({{word_message(preferred_language, 5), "! ! ! ! ! ! !"}}));
+  const cli::LanguageWords language = words_of(*session.area());
+  ASSERT_TRUE(language.words[word_date_separator].empty());
+  for (int32_t w : {8, 10}) {
+    const host::RenderedField field =
+        host::render_field(session.routine_at(routine_numeric_date), september_23_2004, w, 0);
+    EXPECT_EQ(blank_mask(field.field),
+              model_mask(cli::routine_outcomes(routine_numeric_date, w, 0, language)[0], w))
+        << "width " << w << ": module '" << field.field << "'";
+  }
+}
+
 }  // namespace
 }  // namespace kvzdt::test
