@@ -14,7 +14,7 @@
 namespace kvzdt {
 namespace {
 
-// --- The constants of the layout ------------------------------------------
+// --- Units of time and the limits of the time arithmetic ----------------
 
 constexpr double seconds_per_day = 86400.0;
 constexpr double seconds_per_hour = 3600.0;
@@ -299,7 +299,7 @@ template <bool adjusted>
 // The hours without leading zeros at `at`; returns the number of bytes. From 0
 // to the largest count rendered the digits are written directly; any other
 // value (only a host's NaN or negative hour could give one) is written
-// right-aligned in 2 or 10 columns and moved to the left, as it always was.
+// right-aligned in 2 or 10 columns and moved to the left (a NaN as asterisks).
 [[gnu::always_inline]] inline int32_t put_hours(double hours, char* at) {
   if (hours >= 0.0 && hours < 100.0) {  // the hours of a day, and a few days more
     const int32_t whole = static_cast<int32_t>(hours);
@@ -310,7 +310,7 @@ template <bool adjusted>
     put_digit_pair(at, whole);
     return 2;
   }
-  if (hours >= 0.0) {  // never beyond largest_hours: time_of made those asterisks
+  if (hours >= 0.0) {  // never beyond largest_hours: compose_time_part stars those
     uint32_t whole = static_cast<uint32_t>(hours);
     int32_t digits = 1;
     for (uint32_t rest = whole; rest >= 10u; rest /= 10u) ++digits;
@@ -439,8 +439,8 @@ void compose_signed_in_place(const time_fields& time, int32_t width, int32_t dec
 // the part.
 void compose_aside(const time_fields& time, int32_t width, int32_t decimals, char* part) {
   // Only the first `width` bytes of the time text can reach the part, so
-  // only they need their blanks (datetime_widths_for keeps the part below
-  // work_area_size).
+  // only they need their blanks (fill_datetime_widths' cap keeps the part
+  // narrower than work_area_size).
   char text[work_area_size];
   fill_bytes(text, width < work_area_size ? width : work_area_size, ' ');  // GCOVR_EXCL_BR_LINE
   const int32_t sign = time.negative ? 1 : 0;

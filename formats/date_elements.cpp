@@ -1,5 +1,5 @@
-// The elements, work area, layout choice and placement of the
-// word-and-number date routines.
+// The work text of the word-and-number date routines: its elements, the
+// layouts built of them and their placing in the field.
 #include "formats/date_elements.h"
 
 #include "field/field.h"
