@@ -117,13 +117,15 @@ constexpr const format_facts& facts_of(int32_t i) {
   return routine_facts[i];
 }
 
+// 0 to routine_count - 1 (a negative index wraps past them as unsigned).
 constexpr bool is_routine_index(int32_t index) {
-  return index >= 0 && index < routine_count;
+  return static_cast<uint32_t>(index) < static_cast<uint32_t>(routine_count);
 }
 
-// The break numbers width record `record` (0 to 11) carries after its eight.
+// The break numbers width record `record` (0 to 11) carries after its eight:
+// none for the records without a format.
 constexpr int32_t break_count_of_record(int32_t record) {
-  return record >= 0 && record < format_count ? routine_facts[record].break_count : 0;
+  return record < format_count ? routine_facts[record].break_count : 0;
 }
 
 // The width record, besides the rendered format's own, whose numbers routine
