@@ -51,11 +51,6 @@ enum word_group : uint8_t {
 inline constexpr int32_t date_part_record = format_afrdfde;
 inline constexpr int32_t date_part_routine = routine_day_month_year;
 
-// The work area in which AFRDFWDX and AFRDFWKX build their text, and the
-// room of AFRDFDT's composed text: the catalog's words are expected to keep
-// every layout within it.
-inline constexpr int32_t work_area_size = 80;
-
 // The most break numbers a width record carries after its eight numbers.
 inline constexpr int32_t most_break_numbers = wkx_break_count;
 

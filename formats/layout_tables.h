@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "contract/format_facts.h"
+#include "contract/language_area.h"
 
 namespace kvzdt {
 
@@ -143,6 +144,10 @@ inline constexpr date_layout weekday_layouts[] = {
       element_full_month, word_full_month_year, element_year}},
 };
 static_assert(sizeof(weekday_layouts) / sizeof(weekday_layouts[0]) == wkx_break_count - 1);
+
+// The 80-byte work area the two routines build a text in; AFRDFDT's time part
+// ends within as many bytes (decimals_limit).
+inline constexpr int32_t work_area_size = 80;
 
 // The layout (1 to count) whose widths hold `width`: layout n holds the
 // widths from bound n up to and excluding bound n + 1, the last one every
