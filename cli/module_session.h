@@ -26,7 +26,7 @@ struct HostOptions {
 };
 
 struct FormatInfo {
-  int index = 0;     // registration order, 0 to 8
+  int index = 0;     // registration order, 0 to format_count - 1
   std::string name;  // the registered name, trailing blanks and zeros removed
   int min_width = 0, max_width = 0, default_width = 0;
   int min_decimals = 0, max_decimals = 0, default_decimals = 0;
