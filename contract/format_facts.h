@@ -132,6 +132,24 @@ constexpr int32_t record_read_by(int32_t routine) {
   return facts.calls_date_routine ? date_part_record : -1;
 }
 
+// The formats with decimals, as bits by format index: what the module reads
+// at run time, so that it indexes no row of the table (whose texts would then
+// be built into it).
+constexpr uint32_t make_decimal_formats() {
+  uint32_t bits = 0;
+  for (int32_t format = 0; format < format_count; ++format) {
+    if (routine_facts[format].decimals) bits |= 1u << format;
+  }
+  return bits;
+}
+inline constexpr uint32_t decimal_formats = make_decimal_formats();
+static_assert(format_count <= 32);
+
+// Format `format`'s descriptor carries its record's decimals.
+constexpr bool has_decimals(int32_t format) {
+  return ((decimal_formats >> format) & 1u) != 0;
+}
+
 // The double-width flag doubles the maximum and default widths of every
 // width record but AFRDFDD's, whose layouts do not grow.
 constexpr bool widths_double(int32_t record) {

@@ -24,7 +24,7 @@ void* describe_formats(language_area* area) {
     descriptor.min_width = record.number[record_min_width];
     descriptor.max_width = record.number[record_max_width];
     descriptor.default_width = record.number[record_default_width];
-    if (facts_of(i).decimals) {
+    if (has_decimals(i)) {
       descriptor.min_decimals = record.number[record_min_decimals];
       descriptor.max_decimals = record.number[record_max_decimals];
       descriptor.default_decimals = record.number[record_default_decimals];
