@@ -13,6 +13,9 @@ constexpr const char* example_day = "25";
 constexpr const char* example_year = "2004";
 constexpr const char* example_short_year = "04";
 constexpr const char* example_month = "03";
+constexpr const char* example_hours = "10";
+constexpr const char* example_minutes = "20";
+constexpr const char* example_seconds = "30";
 
 using Kind = Outcome::Kind;
 
@@ -74,16 +77,12 @@ std::string element_text(const LanguageWords& language, layout_element element) 
       return example_year;
     case element_two_digit_year:
       return example_short_year;
-    case element_short_month:
-      return title_case(longest(language, word_short_month, 12));
-    case element_full_month:
-      return longest(language, word_full_month, 12);
-    case element_short_weekday:
-      return longest(language, word_short_weekday, 7);
-    case element_full_weekday:
-      return longest(language, word_full_weekday, 7);
-    default:
-      return word(language, element);
+    default: {
+      // A word element: its longest word, as the routines write it.
+      const element_words words = words_of_element(element);
+      const std::string& text = longest(language, words.first, words.count);
+      return words.title_case ? title_case(text) : text;
+    }
   }
 }
 
@@ -215,6 +214,26 @@ std::string decimal_digits(int count) {
   return digits;
 }
 
+// The time part's example text by the routine's layout of two-digit hours.
+void add_time_part(int width, int decimals, std::string* text, std::string* layout_name) {
+  time_layout layout;
+  time_layout_for(width, hours_width, decimals, &layout);
+  *text += example_hours;
+  if (!layout.minutes) {
+    *layout_name += ", hours";
+    return;
+  }
+  *text += std::string(":") + example_minutes;
+  if (!layout.seconds) {
+    *layout_name += ", hours, minutes";
+    return;
+  }
+  *text += std::string(":") + example_seconds;
+  if (layout.shown >= 1) text->append(".").append(decimal_digits(layout.shown));
+  *layout_name +=
+      layout.shown >= 1 ? ", time with " + std::to_string(layout.shown) + " decimals" : ", time";
+}
+
 // The datetime routine's arrangement, step by step as it works it out.
 Outcome datetime_for_month(int w, int asked_decimals, const std::string& month) {
   const int L = static_cast<int>(month.size());
@@ -222,24 +241,13 @@ Outcome datetime_for_month(int w, int asked_decimals, const std::string& month) 
   const bool long_date = widths.date_width == L + long_date_extra;
   std::string text = example_day + month + (long_date ? example_year : example_short_year);
   std::string layout = long_date ? "day, month word, year" : "day, month word, two-digit year";
-  const int d = widths.decimals;
   if (widths.has_time) {
     text += ':';
-    if (widths.time_width == hours_width) {
-      text += "10";
-      layout += ", hours";
-    } else if (widths.time_width == hours_minutes_width) {
-      text += "10:20";
-      layout += ", hours, minutes";
-    } else {
-      text += "10:20:30";
-      if (d >= 1) text += "." + decimal_digits(d);
-      layout += d >= 1 ? ", time with " + std::to_string(d) + " decimals" : ", time";
-    }
+    add_time_part(widths.time_width, widths.decimals, &text, &layout);
   }
   const int asked = asked_decimals > 0 ? asked_decimals : 0;
-  const bool fullest = widths.has_time && d == asked && long_date &&
-                       widths.time_width == full_time_width + asked + (asked >= 1 ? 1 : 0);
+  const bool fullest = widths.has_time && widths.decimals == asked && long_date &&
+                       widths.time_width == full_time_width_with(asked);
   return placed(text, w, layout, fullest);
 }
 

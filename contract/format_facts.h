@@ -45,6 +45,15 @@ enum word_group : uint8_t {
   separator_word = 1u << 5,       // word 44
 };
 
+// The group of word `word` (0 to word_count - 1).
+constexpr uint8_t word_group_of(int32_t word) {
+  if (word < word_short_month) return full_month_words;
+  if (word < word_full_weekday) return short_month_words;
+  if (word < word_short_weekday) return full_weekday_words;
+  if (word < word_after_short_weekday) return short_weekday_words;
+  return word < word_date_separator ? joining_words : separator_word;
+}
+
 // AFRDFDT renders its date part with the routine that this width record
 // names; with routine 1 when it names AFRDFDT's own routine or no routine of
 // the table.

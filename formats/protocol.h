@@ -6,10 +6,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "field/field.h"
 #include "contract/format_call.h"
-#include "runtime/host_access.h"
 #include "contract/language_area.h"
+#include "field/double_arithmetic.h"
+#include "field/field.h"
+#include "runtime/host_access.h"
 #include "runtime/language_loader.h"
 
 namespace kvzdt {
@@ -25,29 +26,10 @@ struct word_view {
 
 // A word's text lies in the area's word buffer, at its start, and the rest of
 // the area follows it; an empty word's text is a run of that many zero bytes.
-inline constexpr int32_t word_readable = 8;
+// So put_word_before may read its word_readable bytes from any word's text.
 static_assert(offsetof(language_area, word_buffer) == 0 &&
               sizeof(language_area) >= word_buffer_size + word_readable);
 
-// The word at *cursor for a text that goes on with at least `following` more
-// bytes written after it: a word of up to 4 (or 5 to 8) bytes goes as one move
-// of 4 (or 8), and the text that follows writes over the bytes it took beyond
-// the word. Any other length by move_short. Advances *cursor by the
-// word's length.
-template <int32_t following>
-[[gnu::always_inline]] inline void put_word_before(char** cursor, word_view word) {
-  static_assert(following >= 1 && following <= 4);
-  char* out = *cursor;
-  const uint32_t length = static_cast<uint32_t>(word.length);
-  if (length <= 4u && length + following >= 4u) {
-    store_chunk<4>(out, load_chunk<4>(word.text));
-  } else if (length <= 8u && length + following >= 8u) {
-    store_chunk<8>(out, load_chunk<8>(word.text));
-  } else {
-    move_short<true>(word.text, out, word.length);
-  }
-  *cursor = out + word.length;
-}
 word_view area_word_checked(const language_area* area, int32_t index);
 
 // Word `index` (below words_complete) of an area whose words_complete is set.
@@ -142,11 +124,8 @@ inline bool is_missing(const double* value) {
 // The range test, on the value as the caller gave it (AFRDFDT: on its day
 // count), before any rounding: lowest_day and highest_day are inside.
 inline bool in_day_range(double day) {
-  // The lower bound goes through an empty asm into a register of its own:
-  // loaded as a plain constant, the compiler also stored it into a stack
-  // slot that nothing reads, one instruction in every routine.
   double lowest = lowest_day;
-  __asm__("" : "+x"(lowest));
+  keep_in_register(lowest);
   return !(day < lowest) && !(day > highest_day);
 }
 
@@ -233,9 +212,8 @@ enum date_reads : uint32_t {
 void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
-  // The common case inline: a short field with room for the text.
-  // The field's address in a local: the blanks' stores may alias the block,
-  // and the address would be read again after them.
+  // The common case inline: a short field with room for the text. The
+  // field's address read once (field/compiler_hints.h).
   const int32_t width = call->width;
   char* const out = call->output;
   // Unsigned, a negative length or width fails the test and is left to the
@@ -282,10 +260,9 @@ inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
   const uint32_t fraction = shifted * seventh_rounded_up;  // modulo 2^32
   const uint32_t index = static_cast<uint32_t>((uint64_t{fraction} * 7u) >> 32);
-  // Exact for every t of the day range, so the remainder is 0 to 6; said to
-  // the compiler, it drops the bound test of the word index that the weekday
-  // routines take from it.
-  if (index > 6u) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
+  // Exact for every t of the day range, so the remainder is 0 to 6: the
+  // weekday routines' word index then needs no bound test.
+  assume_in_range(static_cast<int32_t>(index), 0, 6);
   return static_cast<int32_t>(index);
 }
 
