@@ -149,7 +149,7 @@ std::vector<Outcome> numeric_date(int width, const LanguageWords& language) {
         text += ' ';
         break;
       case 's':
-        text += separator.empty() ? '?' : separator[0];
+        text += separator.empty() ? separator_of_empty_word : separator[0];
         break;
       case 'd':
         text += example_day;
@@ -272,7 +272,10 @@ std::vector<Outcome> single_word(int width, const std::string& longest_word, con
 
 }  // namespace
 
-std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
+// No default cases: a routine a switch leaves out fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+std::vector<Outcome> routine_outcomes(routine_id routine, int width, int decimals,
                                       const LanguageWords& language) {
   switch (routine) {
     case routine_numeric_date:
@@ -282,11 +285,11 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
     case routine_weekday_number:
       return {placed("5", width, "the weekday number", true)};
     case routine_month_name_date:
-      return by_breaks<wdx_break_count - 1>(element_layouts(month_name_layouts, language),
-                                            language.wdx_breaks, width);
+      return by_breaks<wdx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_weekday_date:
-      return by_breaks<wkx_break_count - 1>(element_layouts(weekday_layouts, language),
-                                            language.wkx_breaks, width);
+      return by_breaks<wkx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_month_word:
       return single_word(width, longest(language, word_full_month, 12), "the month word");
     case routine_month_year:
@@ -297,15 +300,28 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
       return single_word(width, longest(language, word_full_weekday, 7), "the weekday word");
     case routine_dotted_date:
       return dotted_date(width);
-    default:
-      return {};
   }
+  return {};  // not reached for a routine_id: every routine has its case
 }
 
-std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language) {
-  if (routine == routine_month_name_date) return element_layouts(month_name_layouts, language);
-  if (routine == routine_weekday_date) return element_layouts(weekday_layouts, language);
-  return {};
+std::vector<Outcome> work_area_texts(routine_id routine, const LanguageWords& language) {
+  switch (routine) {
+    case routine_month_name_date:
+      return element_layouts(month_name_layouts, language);
+    case routine_weekday_date:
+      return element_layouts(weekday_layouts, language);
+    case routine_numeric_date:
+    case routine_day_month_year:
+    case routine_weekday_number:
+    case routine_month_word:
+    case routine_month_year:
+    case routine_datetime:
+    case routine_weekday_word:
+    case routine_dotted_date:
+      return {};  // no work area of layouts
+  }
+  return {};  // not reached for a routine_id
 }
+#pragma GCC diagnostic pop
 
 }  // namespace kvzdt::cli

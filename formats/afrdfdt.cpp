@@ -153,9 +153,9 @@ constexpr int32_t seconds_room(int32_t hours_length) {
 void compose_time_text(const time_fields& time, int32_t width, int32_t decimals, char* part) {
   // Only the first `width` bytes of the time text can reach the part, so
   // only they need their blanks (fill_datetime_widths keeps the part below
-  // text_limit).
-  char text[text_limit];
-  fill_bytes(text, width < text_limit ? width : text_limit, ' ');  // GCOVR_EXCL_BR_LINE
+  // work_area_size).
+  char text[work_area_size];
+  fill_bytes(text, width < work_area_size ? width : work_area_size, ' ');  // GCOVR_EXCL_BR_LINE
   const int32_t sign = time.negative ? 1 : 0;
   if (sign != 0) text[0] = '-';
   const int32_t hours_length = put_hours(time.hours, text + sign) + sign;
@@ -243,7 +243,8 @@ static_assert(day_hours_layout_holds_for_every_width());
 // (the word's length moves where the time starts, and so the cap).
 constexpr bool time_parts_are_day_hours_widths(int32_t word_length) {
   const int32_t asked_extremes[] = {-2147483647 - 1, -1, 2147483647};
-  for (int32_t width = word_length; width <= word_length + long_date_room + text_limit; ++width) {
+  for (int32_t width = word_length; width <= word_length + long_date_room + work_area_size;
+       ++width) {
     for (int32_t asked = 0; asked <= decimals_limit + 1; ++asked) {
       const datetime_widths widths = datetime_widths_for(width, word_length, asked);
       if (widths.has_time && !day_hours_width(widths.time_width, widths.decimals)) return false;

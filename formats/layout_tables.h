@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
 
 namespace kvzdt {
@@ -182,7 +183,8 @@ inline constexpr date_layout weekday_layouts[] = {
 };
 static_assert(sizeof(weekday_layouts) / sizeof(weekday_layouts[0]) == wkx_break_count - 1);
 
-// The 80-byte work area the two routines build a text in.
+// The 80-byte work area the two routines build a text in; AFRDFDT's time part
+// ends within as many bytes (decimals_limit).
 inline constexpr int32_t work_area_size = 80;
 
 // The layout (1 to count) whose widths hold `width`: layout n holds the
@@ -200,10 +202,8 @@ constexpr int32_t choose_layout(int32_t width, const int16_t* bounds) {
 }
 
 // --- AFRDFDT (routine 7): the date part, then a colon and the time part ---------
-// The date part is rendered by the routine width record 1 names; by routine 1
-// when that names this routine itself or no routine of the table.
-inline constexpr int32_t date_part_record = format_afrdfde;
-inline constexpr int32_t date_part_routine = routine_day_month_year;
+// The date part is rendered by the routine date_part_record names
+// (format_facts.h).
 inline constexpr int32_t short_date_extra = 4;  // dd W yy
 inline constexpr int32_t long_date_extra = 6;   // dd W yyyy
 inline constexpr int32_t decimals_room = 14;    // L + 14: the first width with seconds' decimals
@@ -217,10 +217,9 @@ inline constexpr int32_t seconds_piece = 3;  // ":ss"
 inline constexpr int32_t hours_width = 2;
 inline constexpr int32_t hours_minutes_width = hours_width + minutes_piece;
 inline constexpr int32_t full_time_width = hours_minutes_width + seconds_piece;
-inline constexpr int32_t text_limit = work_area_size;
 // The cap: the time at p holds at most decimals_limit - p decimals, so that
-// hh:mm:ss, the point and the decimals end within the text_limit bytes.
-inline constexpr int32_t decimals_limit = text_limit - full_time_width - 1;
+// hh:mm:ss, the point and the decimals end within the work_area_size bytes.
+inline constexpr int32_t decimals_limit = work_area_size - full_time_width - 1;
 
 // The full time's width with `decimals` decimals of the seconds: hh:mm:ss,
 // then the point and the decimals when there are any.
@@ -263,7 +262,7 @@ constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals
   } else {
     // The cap: at most decimals_limit - p decimals (none below 0). For d of 1
     // or more that is the time's full_time_width + d + 1 bytes within
-    // text_limit - p; without decimals there is nothing to cap.
+    // work_area_size - p; without decimals there is nothing to cap.
     const int32_t most = decimals_limit - p;
     if (d > most) d = most > 0 ? most : 0;
     widths->time_width = full_time_width_with(d);

@@ -62,8 +62,8 @@ inline int32_t month_word_index(int32_t first, int32_t month) {
   return static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(month) - 1u);
 }
 
-// The first text byte of a word (read whatever its length, as the separator
-// and the short months are); a blank when the word has no text at all.
+// The first text byte of a word, read whatever its length, as the separator
+// is; separator_of_empty_word when the word has no text at all.
 char word_first_byte(const language_area* area, int32_t index);
 
 // The date separator's first byte: from the area's own byte when the loader
@@ -88,8 +88,10 @@ struct routine_input {
 };
 
 enum entry_option : uint32_t {
-  entry_converts_date = 1u << 0,  // step 7: date_integer and date_to_ymd
-  // Step 3 (AFRDFDE): the field blank under whatever the host's render_missing
+  // The calendar conversion: date_integer, then date_to_ymd (the routines
+  // whose facts say converts_date; the others work from the day count).
+  entry_converts_date = 1u << 0,
+  // AFRDFDE's blanks: the field blank under whatever the host's render_missing
   // writes, on the missing and the failed-conversion paths. The asterisks of
   // the range exit cover every byte anyway, and the layout writes each byte
   // once itself (blanks where no text goes), so the field ends as it would
@@ -98,16 +100,18 @@ enum entry_option : uint32_t {
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
-// Step 1: the task's area, created when absent.
+// The task's area, created when absent.
 inline const language_area* routine_language_area() {
   // A routine may be called under a task that never made a registration
   // request; it then gets its area the way registration makes one.
   const language_area* area = find_language_area();
   return area != nullptr ? area : prepare_language_area();
 }
-int32_t hand_over_missing(format_call* call);  // step 4's exit: render_missing, 0
-int32_t fill_out_of_range(format_call* call);  // step 6's exit: asterisks, 0x8001d815
-// Step 4's test, on the high word.
+// The missing value's exit: render_missing, status_ok.
+int32_t hand_over_missing(format_call* call);
+// The range exit: asterisks over the field, status_out_of_range.
+int32_t fill_out_of_range(format_call* call);
+// The missing test, on the high word.
 inline bool is_missing(const double* value) {
   // The high word of a little-endian double: sign, exponent, top of the
   // fraction. All exponent bits set is every NaN and both infinities.
@@ -117,15 +121,16 @@ inline bool is_missing(const double* value) {
   return (high & 0x7ff00000u) == 0x7ff00000u;
 }
 
-// Step 6's test.
+// The range test, on the value as the caller gave it (AFRDFDT: on its day
+// count), before any rounding: lowest_day and highest_day are inside.
 inline bool in_day_range(double day) {
   double lowest = lowest_day;
   keep_in_register(lowest);
   return !(day < lowest) && !(day > highest_day);
 }
 
-// Step 7's failure path: the value swapped for the standard missing value
-// around render_missing; returns 0x8001d814.
+// The failed conversion's exit: the value swapped for the standard missing
+// value around render_missing; returns status_conversion_failed.
 int32_t hand_over_failed_conversion(format_call* call);
 
 // Which of the calendar's results a layout reads besides the month, which
@@ -137,11 +142,12 @@ enum date_reads : uint32_t {
   reads_whole_date = reads_year | reads_day,
 };
 
-// Step 7 for `day`: true with *date set, or false after the failure path with
-// *status = 0x8001d814 (over a blanked field when `blank_first`). The month
-// and the results in `reads` are zeroed before the host writes them, so that
-// a host that answers success without writing one gives 0 there, never stack
-// bytes; the others are left to the host and come back as 0 in *date.
+// The calendar conversion of `day`: true with *date set, or false after the
+// failed conversion's exit with *status = status_conversion_failed (over a
+// blanked field when `blank_first`). The month and the results in `reads`
+// are zeroed before the host writes them, so that a host that answers
+// success without writing one gives 0 there, never stack bytes; the others
+// are left to the host and come back as 0 in *date.
 [[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
                                                 int32_t* status, bool blank_first = false,
                                                 uint32_t reads = reads_whole_date) {
@@ -159,11 +165,14 @@ enum date_reads : uint32_t {
   return true;
 }
 
-// Steps 1, 2, (3), 4, 6 and (7). True: render the layout from *input. False:
-// the call is finished and *status is what the routine returns. `reads`: what
-// of the converted date the layout reads (see convert_date). Inline in
-// every routine: the steps are a few tests, and a call of their own would
-// pass everything through memory.
+// The common entry, in this order: find the task's area (created when
+// absent); set output_length to the width; the missing test (with the field
+// blanked first when `options` asks); the range test; the calendar
+// conversion when `options` asks. True: render the layout from *input.
+// False: the call is finished and *status is what the routine returns.
+// `reads`: what of the converted date the layout reads (see convert_date).
+// Inline in every routine: the steps are a few tests, and a call of their
+// own would pass everything through memory.
 [[gnu::always_inline]] inline bool common_entry(format_call* call, uint32_t options,
                                                 routine_input* input, int32_t* status,
                                                 uint32_t reads = reads_whole_date) {
@@ -235,7 +244,7 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 }
 
 // (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero
-// (the routines ask after step 6's test): the conversion is exact there, and
+// (the routines ask after the range test): the conversion is exact there, and
 // t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
 // remainder by a constant (a multiply) gives the index.
 inline constexpr int32_t weekday_shift = (static_cast<int32_t>(-lowest_day) + 3 + 6) / 7 * 7;
