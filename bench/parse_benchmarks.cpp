@@ -100,8 +100,8 @@ std::vector<std::unique_ptr<case_texts>>& all_texts(module_path& path) {
 }
 
 // The value a read gives, as the routine takes it.
-double value_of(const cli::read_value& v, value_kind kind) {
-  if (kind == value_kind::days) return static_cast<double>(v.day);
+double value_of(const cli::read_value& v, value_unit kind) {
+  if (kind == value_unit::days) return static_cast<double>(v.day);
   double fraction = 0, unit = 1;
   for (int i = 0; i < v.decimal_count; ++i) {
     unit /= 10;
@@ -113,15 +113,15 @@ double value_of(const cli::read_value& v, value_kind kind) {
 // How far the text may lie from the value: the routines round the seconds to
 // the decimals shown; day counts are whole.
 double tolerance(const bench_case& c) {
-  return c.kind == value_kind::days ? 0.0 : 0.5 * std::pow(10.0, -c.decimals) + 1e-6;
+  return c.kind == value_unit::days ? 0.0 : 0.5 * std::pow(10.0, -c.decimals) + 1e-6;
 }
 
 // The read value is the one rendered; AFRDFMY shows the month only, and
 // reads back as its first day.
 bool same_value(const case_texts& t, const cli::read_value& read, double value) {
   if (!t.reader->layouts()[0].shows(cli::piece_kind::day)) {
-    const host::civil_date a = host::civil_from_days(read.day);
-    const host::civil_date b = host::civil_from_days(static_cast<int64_t>(value));
+    const host::calendar_date a = host::civil_from_days(read.day);
+    const host::calendar_date b = host::civil_from_days(static_cast<int64_t>(value));
     return a.year == b.year && a.month == b.month && a.day == 1;
   }
   return std::fabs(value_of(read, t.c->kind) - value) <= tolerance(*t.c);

@@ -305,8 +305,10 @@ LanguageWords area_words(const language_area* area, bool double_width) {
     const uint8_t* entry = area->word_table[i];
     if (entry) language.words[i].assign(reinterpret_cast<const char*>(entry + 1), entry[0]);
   }
-  for (int i = 0; i < wdx_break_count; ++i) language.wdx_breaks[i] = area->wdx_breaks[i];
-  for (int i = 0; i < wkx_break_count; ++i) language.wkx_breaks[i] = area->wkx_breaks[i];
+  for (int i = 0; i < wdx_break_count; ++i)
+    language.breaks[format_afrdfwdx][i] = area->wdx_breaks[i];
+  for (int i = 0; i < wkx_break_count; ++i)
+    language.breaks[format_afrdfwkx][i] = area->wkx_breaks[i];
   language.date_routine = area->width_records[date_part_record].number[record_routine_index];
   return language;
 }
@@ -327,11 +329,11 @@ void add_routine_layouts(int routine, int width, int decimals, const LanguageWor
     case routine_weekday_number:
       return single(piece_kind::weekday_number, layouts);
     case routine_month_name_date:
-      return by_breaks<wdx_break_count - 1>(month_name_layouts, language.wdx_breaks, width,
-                                            language, layouts);
+      return by_breaks<wdx_break_count - 1>(
+          month_name_layouts, language.breaks[record_read_by(routine)], width, language, layouts);
     case routine_weekday_date:
-      return by_breaks<wkx_break_count - 1>(weekday_layouts, language.wkx_breaks, width, language,
-                                            layouts);
+      return by_breaks<wkx_break_count - 1>(
+          weekday_layouts, language.breaks[record_read_by(routine)], width, language, layouts);
     case routine_month_word:
       return single(piece_kind::full_month, layouts);
     case routine_month_year:

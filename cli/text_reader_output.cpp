@@ -186,7 +186,7 @@ int value_text(const read_value& value, value_form form, char* out) {
   if (form == value_form::iso) {
     const int64_t day = value.day + value.second_of_day / 86400;  // 24:00:00: the next day
     const int32_t second = value.second_of_day % 86400;
-    const host::civil_date date = host::civil_from_days(day);
+    const host::calendar_date date = host::civil_from_days(day);
     if (date.year < 0) *at++ = '-';
     at = put_digits(at, static_cast<uint64_t>(date.year < 0 ? -date.year : date.year), 4);
     *at++ = '-';

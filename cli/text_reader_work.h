@@ -112,7 +112,7 @@ inline std::string iso_date(int64_t year, int month, int day) {
 }
 
 inline std::string iso_of_day(int64_t day) {
-  const host::civil_date date = host::civil_from_days(day);
+  const host::calendar_date date = host::civil_from_days(day);
   return iso_date(date.year, date.month, date.day);
 }
 

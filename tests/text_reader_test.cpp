@@ -50,8 +50,8 @@ bool shows_date(const TextReader& reader, cli::piece_kind year) {
 bool cuts_text(test::Session& session, int format, int width, int decimals) {
   const language_area* area = session.area();
   const int routine = area->width_records[format].number[record_routine_index];
-  for (const cli::Outcome& outcome :
-       cli::routine_outcomes(routine, width, decimals, cli::area_words(area, false))) {
+  for (const cli::Outcome& outcome : cli::routine_outcomes(
+           static_cast<routine_id>(routine), width, decimals, cli::area_words(area, false))) {
     if (outcome.kind == cli::Outcome::Kind::cut) return true;
   }
   return false;
@@ -61,7 +61,7 @@ bool cuts_text(test::Session& session, int format, int width, int decimals) {
 // layouts show no day (8 January for January 1582).
 int64_t expected_day(const TextReader& reader, int64_t day) {
   if (reader.layouts()[0].shows(cli::piece_kind::day)) return day;
-  const host::civil_date date = host::civil_from_days(day);
+  const host::calendar_date date = host::civil_from_days(day);
   return std::max(first_day, host::days_from_civil(date.year, date.month, 1));
 }
 
@@ -299,7 +299,7 @@ TEST(TextReader, DatesOfTheAfrikaansLocale) {
   for (const Case& c : cases) {
     const auto reader = reader_for(session, c.format, 40, 0);
     for (int64_t day = first_day; day <= last_four_digit_day; day += 2999) {
-      const host::civil_date date = host::civil_from_days(day);
+      const host::calendar_date date = host::civil_from_days(day);
       struct tm t {};
       t.tm_year = static_cast<int>(date.year - 1900);
       t.tm_mon = date.month - 1;

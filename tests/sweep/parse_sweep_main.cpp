@@ -42,7 +42,7 @@ constexpr Case cases[] = {
 bool read_back(const cli::read_value& v, bool month_only, int32_t day, int32_t second,
                int32_t hundredths, int32_t decimals) {
   if (month_only) {
-    const host::civil_date date = host::civil_from_days(day);
+    const host::calendar_date date = host::civil_from_days(day);
     const int32_t first = host::days_from_civil_32(static_cast<int32_t>(date.year), date.month, 1);
     return v.day == (first < first_day ? first_day : first);
   }
