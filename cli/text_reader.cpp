@@ -26,7 +26,11 @@ TextReader::TextReader(const LanguageWords& language, const uint8_t* lower_case,
 void TextReader::add_layouts(int routine, int width, int decimals) {
   add_routine_layouts(routine, width, decimals, language_, &layouts_);
   lengths_.clear();
-  for (const text_layout& layout : layouts_) lengths_.push_back(lengths_of(layout));
+  straight_.clear();
+  for (const text_layout& layout : layouts_) {
+    lengths_.push_back(lengths_of(layout));
+    straight_.push_back(is_straight(layout));
+  }
 }
 
 TextReader::length_range TextReader::lengths_of(const text_layout& layout) const {
@@ -136,6 +140,19 @@ void TextReader::index_words() {
   }
 }
 
+// A word that a letter follows is the start of a longer word, unless the
+// layout's next piece is a word too or a text that begins with that letter:
+// "Vr" of "Vrydog" is no short weekday.
+bool TextReader::word_ends_at(const text_layout& layout, int index, const char* after,
+                              const char* end) const {
+  if (after >= end || !is_letter(static_cast<uint8_t>(*after))) return true;
+  if (index + 1 >= layout.count) return false;
+  const text_piece& next = layout.pieces[index + 1];
+  return next.kind != piece_kind::text
+             ? is_word(next.kind)
+             : lower_[static_cast<uint8_t>(*after)] == lower_[static_cast<uint8_t>(next.text[0])];
+}
+
 void TextReader::match_word(const text_layout& layout, int index, const char* at, reading& fields,
                             attempt* work) const {
   const text_piece& p = layout.pieces[index];
@@ -145,23 +162,13 @@ void TextReader::match_word(const text_layout& layout, int index, const char* at
   // The words that begin with the text's next byte (and the empty ones).
   uint16_t candidates = c.empty | (rest > 0 ? c.starting[lower_[static_cast<uint8_t>(*at)]] : 0);
   if (month) candidates &= layout.months;
-  // A word that a letter follows is the start of a longer word, unless the
-  // layout's next piece is a word too or a text that begins with that letter:
-  // "Vr" of "Vrydog" is no short weekday.
-  const text_piece* next = index + 1 < layout.count ? &layout.pieces[index + 1] : nullptr;
   while (candidates != 0) {
     const int i = __builtin_ctz(candidates);
     candidates &= static_cast<uint16_t>(candidates - 1);
     const std::string& word = language_.words[c.first + i];
     if (!same_bytes(at, work->end, word.data(), word.size())) continue;
     const char* after = at + word.size();
-    if (after < work->end && is_letter(static_cast<uint8_t>(*after)) &&
-        !(next &&
-          (next->kind != piece_kind::text ? is_word(next->kind)
-                                          : lower_[static_cast<uint8_t>(*after)] ==
-                                                lower_[static_cast<uint8_t>(next->text[0])]))) {
-      continue;
-    }
+    if (!word_ends_at(layout, index, after, work->end)) continue;
     if (month) {
       fields.month = i + 1;
     } else {
@@ -357,22 +364,46 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
     *error = "the field shows asterisks: the value was outside the day range";
     return false;
   }
+  const char* const end = inner.data() + inner.size();
+  // A layout whose texts are all longer or shorter than this one cannot
+  // match it; they are tried too only to say what was expected where.
+  const auto may_match = [&](size_t n) {
+    return inner.size() >= lengths_[n].low && inner.size() <= lengths_[n].high;
+  };
+  // First without the work of messages: a straight layout by its forward
+  // walk. It finds the values match() finds, so a text read once here is
+  // read; any other outcome is read again below, where the messages come from.
+  {
+    attempt work;
+    work.out = out;
+    work.begin = text.data();
+    work.end = end;
+    for (size_t n = 0; n < layouts_.size(); ++n) {
+      if (!may_match(n)) continue;
+      reading fields;
+      if (!straight_[n]) {
+        match(layouts_[n], 0, inner.data(), fields, &work);
+      } else if (walk_straight(layouts_[n], inner.data(), end, fields)) {
+        finish(layouts_[n], fields, &work);
+      }
+    }
+    if (work.found == 1) return true;
+  }
+  *out = read_value{};
   attempt work;
   work.out = out;
   work.begin = text.data();
-  work.end = inner.data() + inner.size();
+  work.end = end;
   // One reading per layout: on every path through a layout each piece sets
   // all of its fields, so what a path that failed left there is overwritten.
-  // A layout whose texts are all longer or shorter than this one cannot
-  // match it; they are tried too only to say what was expected where.
   for (size_t n = 0; n < layouts_.size(); ++n) {
-    if (inner.size() < lengths_[n].low || inner.size() > lengths_[n].high) continue;
+    if (!may_match(n)) continue;
     reading fields;
     match(layouts_[n], 0, inner.data(), fields, &work);
   }
   if (work.found == 0 && work.refused == refusal::none) {
     for (size_t n = 0; n < layouts_.size(); ++n) {
-      if (inner.size() >= lengths_[n].low && inner.size() <= lengths_[n].high) continue;
+      if (may_match(n)) continue;
       reading fields;
       match(layouts_[n], 0, inner.data(), fields, &work);
     }

@@ -64,6 +64,20 @@ class TextReader {
   void match_word(const text_layout& layout, int index, const char* at, reading& fields,
                   attempt* work) const;
   void finish(const text_layout& layout, const reading& fields, attempt* work) const;
+  // A layout on which at most one path can match a text (text_reader_straight.cpp):
+  // every word of each word piece nonempty and none the start of another,
+  // and a day or month of one or two digits followed by a piece that cannot
+  // begin with a digit. Such a layout is read by one forward walk.
+  bool is_straight(const text_layout& layout) const;
+  // Reads the fields of the text [at, end) on a straight layout; false when
+  // the layout does not match it (what it wanted is left to match()).
+  bool walk_straight(const text_layout& layout, const char* at, const char* end,
+                     reading& fields) const;
+  // The one word of class c (months: those of `months`) at `at` that the
+  // layout's piece `index` takes, or -1.
+  int straight_word(const text_layout& layout, int index, const char* at, const char* end) const;
+  bool may_begin_with_digit(const text_layout& layout, int index) const;
+  bool word_ends_at(const text_layout& layout, int index, const char* after, const char* end) const;
   bool same_bytes(const char* at, const char* end, const char* word, size_t length) const;
   // Why the text of a read that found no value cannot be read.
   std::string failure_text(const attempt& work) const;
@@ -90,6 +104,7 @@ class TextReader {
   int window_start_;
   std::vector<text_layout> layouts_;
   std::vector<length_range> lengths_;  // of each layout
+  std::vector<uint8_t> straight_;      // of each layout: is_straight
 };
 
 // The value as kvzdt render takes it: a day count; the seconds since 1960
