@@ -27,9 +27,11 @@ void TextReader::add_layouts(int routine, int width, int decimals) {
   add_routine_layouts(routine, width, decimals, language_, &layouts_);
   lengths_.clear();
   straight_.clear();
+  fixed_.clear();
   for (const text_layout& layout : layouts_) {
     lengths_.push_back(lengths_of(layout));
     straight_.push_back(is_straight(layout));
+    fixed_.push_back(straight_.back() ? fixed_of(layout) : fixed_layout{});
   }
 }
 
@@ -59,16 +61,8 @@ TextReader::length_range TextReader::lengths_of(const text_layout& layout) const
       case piece_kind::full_month:
       case piece_kind::short_weekday:
       case piece_kind::full_weekday: {
-        const word_class& c = classes_[word_class_of(p.kind)];
-        const bool month = c.count == 12;
-        low = SIZE_MAX, high = 0;
-        for (int i = 0; i < c.count; ++i) {
-          if (month && !(layout.months & month_bit(i + 1))) continue;
-          const size_t length = language_.words[c.first + i].size();
-          low = length < low ? length : low;
-          high = length > high ? length : high;
-        }
-        if (low > high) low = high = 0;
+        const length_range words = lengths_of_word(layout, p.kind);
+        low = words.low, high = words.high;
         break;
       }
       case piece_kind::two_digit_year:
@@ -79,6 +73,21 @@ TextReader::length_range TextReader::lengths_of(const text_layout& layout) const
     range.low += low;
     range.high += high;
   }
+  return range;
+}
+
+TextReader::length_range TextReader::lengths_of_word(const text_layout& layout,
+                                                     piece_kind kind) const {
+  const word_class& c = classes_[word_class_of(kind)];
+  const bool month = c.count == 12;
+  length_range range{SIZE_MAX, 0};
+  for (int i = 0; i < c.count; ++i) {
+    if (month && !(layout.months & month_bit(i + 1))) continue;
+    const size_t length = language_.words[c.first + i].size();
+    range.low = length < range.low ? length : range.low;
+    range.high = length > range.high ? length : range.high;
+  }
+  if (range.low > range.high) range = {0, 0};
   return range;
 }
 
@@ -305,23 +314,29 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   if (day_of_month < 1 || day_of_month > days_in_month(year, fields.month)) {
     return work->refuse(refusal::day_range, layout, fields, 0, year);
   }
-  int64_t day = year >= host::first_year
-                    ? host::days_from_civil_32(year, fields.month, day_of_month)
-                    : host::days_from_civil(year, fields.month, day_of_month);
+  if (year < host::first_year) {  // every such day lies before the day range
+    return work->refuse(refusal::outside_range, layout, fields,
+                        host::days_from_civil(year, fields.month, day_of_month), year);
+  }
+  // From the year 1 on, in 32-bit arithmetic: on a 32-bit target a 64-bit
+  // count kept in two halves and read back whole stalls, and a 64-bit
+  // remainder (the weekday's) is a runtime call.
+  constexpr int32_t first = static_cast<int32_t>(first_day), last = static_cast<int32_t>(last_day);
+  int32_t day_count = host::days_from_civil_32(year, fields.month, day_of_month);
   // January 1582 begins inside the range: its first day shown is the 8th.
-  if (fields.day < 0 && day < first_day && day + days_in_month(year, fields.month) > first_day) {
-    day = first_day;
+  if (fields.day < 0 && day_count < first && day_count + days_in_month(year, fields.month) > first) {
+    day_count = first;
   }
-  if (day < first_day || day > last_day) {
-    return work->refuse(refusal::outside_range, layout, fields, day, year);
+  if (day_count < first || day_count > last) {
+    return work->refuse(refusal::outside_range, layout, fields, day_count, year);
   }
-  if (fields.weekday >= 0 && fields.weekday != weekday_index(day)) {
-    return work->refuse(refusal::weekday, layout, fields, day, year);
+  if (fields.weekday >= 0 && fields.weekday != weekday_index(day_count)) {
+    return work->refuse(refusal::weekday, layout, fields, day_count, year);
   }
   // The first value goes straight to the caller's, field by field (a copy
   // of the whole would read back the stores just made, which stalls).
   read_value& value = work->found == 0 ? *work->out : work->other;
-  value.day = day;
+  value.day = day_count;
   value.has_time = false;
   value.second_of_day = 0;
   value.decimals = nullptr;
@@ -333,7 +348,7 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
     for (int i = 0; i < fields.decimal_count; ++i) fraction |= fields.decimals[i] != '0';
     if (minute > 59 || second > 59 || fields.hour > 24 ||
         (fields.hour == 24 && (minute || second || fraction))) {
-      return work->refuse(refusal::time_range, layout, fields, day, year);
+      return work->refuse(refusal::time_range, layout, fields, day_count, year);
     }
     value.has_time = true;
     value.second_of_day = fields.hour * 3600 + minute * 60 + second;
@@ -383,7 +398,8 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
       reading fields;
       if (!straight_[n]) {
         match(layouts_[n], 0, inner.data(), fields, &work);
-      } else if (walk_straight(layouts_[n], inner.data(), end, fields)) {
+      } else if (fixed_[n].length ? read_fixed(layouts_[n], fixed_[n], inner.data(), end, fields)
+                                  : walk_straight(layouts_[n], inner.data(), end, fields)) {
         finish(layouts_[n], fields, &work);
       }
     }

@@ -77,6 +77,31 @@ class TextReader {
   // layout's piece `index` takes, or -1.
   int straight_word(const text_layout& layout, int index, const char* at, const char* end) const;
   bool may_begin_with_digit(const text_layout& layout, int index) const;
+
+  // A straight layout whose every piece has one length (two-digit numbers,
+  // the year, texts, words all of one length) as checks at fixed places of
+  // a text of its length: the digits, the texts' bytes in lower case, the
+  // numbers' places and the words'.
+  struct fixed_layout {
+    struct number {
+      enum class role : uint8_t { field, weekday_number, decimals };  // a weekday number: 1 to 7
+      uint8_t at, width;
+      role is;
+      int32_t reading::*target;  // of a field
+    };
+    struct place {
+      uint8_t at, what;  // a text byte: its lower case; a word: its piece's index
+    };
+    uint8_t length = 0;  // 0: not fixed
+    uint8_t text_count = 0, number_count = 0, word_count = 0;
+    uint8_t decimals_at = 0, decimal_count = 0;  // behind the point at decimals_at - 1
+    place texts[256];
+    number numbers[most_pieces];
+    place words[most_pieces];
+  };
+  fixed_layout fixed_of(const text_layout& layout) const;
+  bool read_fixed(const text_layout& layout, const fixed_layout& fixed, const char* at,
+                  const char* end, reading& fields) const;
   bool word_ends_at(const text_layout& layout, int index, const char* after, const char* end) const;
   bool same_bytes(const char* at, const char* end, const char* word, size_t length) const;
   // Why the text of a read that found no value cannot be read.
@@ -96,6 +121,8 @@ class TextReader {
     size_t low = 0, high = 0;
   };
   length_range lengths_of(const text_layout& layout) const;
+  // The shortest and the longest word of a word piece (months: of the layout's).
+  length_range lengths_of_word(const text_layout& layout, piece_kind kind) const;
   void index_words();
 
   LanguageWords language_;
@@ -105,6 +132,7 @@ class TextReader {
   std::vector<text_layout> layouts_;
   std::vector<length_range> lengths_;  // of each layout
   std::vector<uint8_t> straight_;      // of each layout: is_straight
+  std::vector<fixed_layout> fixed_;    // of each layout
 };
 
 // The value as kvzdt render takes it: a day count; the seconds since 1960

@@ -166,4 +166,121 @@ bool TextReader::walk_straight(const text_layout& layout, const char* at, const 
   return at == end;
 }
 
+TextReader::fixed_layout TextReader::fixed_of(const text_layout& layout) const {
+  fixed_layout f;
+  const fixed_layout none{};
+  size_t at = 0;  // every byte's place below 256, each a digit, a text byte or a word's
+  const auto room = [&](size_t bytes) { return at + bytes <= 255; };
+  using role = fixed_layout::number::role;
+  const auto digits_at = [&](int32_t reading::*target, size_t width, role is = role::field) {
+    f.numbers[f.number_count++] = {static_cast<uint8_t>(at), static_cast<uint8_t>(width), is,
+                                   target};
+    at += width;
+  };
+  for (int n = 0; n < layout.count; ++n) {
+    const text_piece& p = layout.pieces[n];
+    if (p.kind != piece_kind::text && !is_word(p.kind) && !room(4 + 1 + p.decimals)) return none;
+    switch (p.kind) {
+      case piece_kind::text:
+        if (!room(p.length)) return none;
+        for (size_t i = 0; i < p.length; ++i) {
+          f.texts[f.text_count++] = {static_cast<uint8_t>(at + i),
+                                     lower_[static_cast<uint8_t>(p.text[i])]};
+        }
+        at += p.length;
+        break;
+      case piece_kind::day:
+      case piece_kind::month_number:
+        if (!p.two_digits) return none;
+        digits_at(p.kind == piece_kind::day ? &reading::day : &reading::month, 2);
+        break;
+      case piece_kind::year:
+        // A digit behind the year makes it a year too long, which match() refuses.
+        if (may_begin_with_digit(layout, n + 1)) return none;
+        digits_at(&reading::year, 4);
+        break;
+      case piece_kind::two_digit_year:
+        digits_at(&reading::two_digit_year, 2);
+        break;
+      case piece_kind::hours:
+        digits_at(&reading::hour, 2);
+        break;
+      case piece_kind::minutes:
+        digits_at(&reading::minute, 2);
+        break;
+      case piece_kind::seconds:
+        digits_at(&reading::second, 2);
+        if (p.decimals > 0) {
+          f.decimals_at = static_cast<uint8_t>(at + 1);
+          f.decimal_count = p.decimals;
+          at += 1;
+          digits_at(nullptr, p.decimals, role::decimals);
+        }
+        break;
+      case piece_kind::weekday_number:
+        digits_at(nullptr, 1, role::weekday_number);
+        break;
+      case piece_kind::short_month:
+      case piece_kind::full_month:
+      case piece_kind::short_weekday:
+      case piece_kind::full_weekday: {
+        const length_range words = lengths_of_word(layout, p.kind);
+        if (words.low != words.high || !room(words.low)) return none;
+        f.words[f.word_count++] = {static_cast<uint8_t>(at), static_cast<uint8_t>(n)};
+        at += words.low;
+        break;
+      }
+    }
+  }
+  f.length = static_cast<uint8_t>(at);
+  return f;
+}
+
+bool TextReader::read_fixed(const text_layout& layout, const fixed_layout& f, const char* at,
+                            const char* end, reading& fields) const {
+  using role = fixed_layout::number::role;
+  if (end - at != f.length) return false;
+  const auto* text = reinterpret_cast<const uint8_t*>(at);
+  // Not a branch a byte: a text byte that differs sets a bit of `other`; a
+  // byte that is no digit, 10 or more from '0', sets bit 8 of `not_digit`.
+  uint32_t other = 0, not_digit = 0;
+  for (int i = 0; i < f.text_count; ++i) other |= lower_[text[f.texts[i].at]] ^ f.texts[i].what;
+  for (int i = 0; i < f.number_count; ++i) {
+    const fixed_layout::number& number = f.numbers[i];
+    uint32_t v = 0;  // in a register: a sum in memory would wait on its own stores
+    for (int k = 0; k < number.width; ++k) {
+      const uint32_t digit = static_cast<uint8_t>(text[number.at + k] - '0');
+      not_digit |= digit + 246u;  // 256 and more for 10 and more
+      v = v * 10 + digit;
+    }
+    if (number.is == role::field) {
+      fields.*number.target = static_cast<int32_t>(v);
+    } else if (number.is == role::weekday_number) {
+      other |= v - 1u > 6u;
+    }
+  }
+  if ((not_digit & 0x100u) != 0 || other != 0) return false;
+  if (f.decimal_count && at[f.decimals_at - 1] != '.') return false;
+  if (f.decimal_count) {
+    fields.decimals = at + f.decimals_at;
+    fields.decimal_count = f.decimal_count;
+  }
+  for (int i = 0; i < f.word_count; ++i) {
+    const int index = f.words[i].what;
+    const char* word = at + f.words[i].at;
+    const int w = straight_word(layout, index, word, end);
+    if (w < 0) return false;
+    const piece_kind kind = layout.pieces[index].kind;
+    if (kind == piece_kind::short_month || kind == piece_kind::full_month) {
+      fields.month = w + 1;
+    } else {
+      fields.weekday = w;
+      fields.weekday_text = word;
+      fields.weekday_length =
+          static_cast<int32_t>(language_.words[classes_[word_class_of(kind)].first + w].size());
+    }
+  }
+  return true;
+}
+
 }  // namespace kvzdt::cli

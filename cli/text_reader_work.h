@@ -93,6 +93,11 @@ inline int weekday_index(int64_t day) {
   return static_cast<int>(((day - 3) % 7 + 7) % 7);
 }
 
+// The same for a day of the day range, in 32-bit arithmetic.
+inline int weekday_index(int32_t day) {
+  return ((day - 3) % 7 + 7) % 7;
+}
+
 inline uint16_t month_bit(int month) {
   return static_cast<uint16_t>(1u << (month - 1));
 }
