@@ -22,6 +22,18 @@ bool lowers_to_digit(const uint8_t* lower, char c) {
   return false;
 }
 
+// A byte's value as a digit; one that is no digit, 10 or more from '0',
+// sets bit 8 of *not_digit (which adds no branch a byte).
+inline uint32_t digit_of(uint8_t byte, uint32_t* not_digit) {
+  const uint32_t digit = static_cast<uint8_t>(byte - '0');
+  *not_digit |= digit + 246u;
+  return digit;
+}
+
+inline uint32_t digit_pair(const uint8_t* at, uint32_t* not_digit) {
+  return digit_of(at[0], not_digit) * 10 + digit_of(at[1], not_digit);
+}
+
 }  // namespace
 
 bool TextReader::may_begin_with_digit(const text_layout& layout, int index) const {
@@ -241,17 +253,25 @@ bool TextReader::read_fixed(const text_layout& layout, const fixed_layout& f, co
   using role = fixed_layout::number::role;
   if (end - at != f.length) return false;
   const auto* text = reinterpret_cast<const uint8_t*>(at);
-  // Not a branch a byte: a text byte that differs sets a bit of `other`; a
-  // byte that is no digit, 10 or more from '0', sets bit 8 of `not_digit`.
+  // Not a branch a byte: a text byte that differs sets a bit of `other`, a
+  // byte that is no digit bit 8 of `not_digit`.
   uint32_t other = 0, not_digit = 0;
   for (int i = 0; i < f.text_count; ++i) other |= lower_[text[f.texts[i].at]] ^ f.texts[i].what;
   for (int i = 0; i < f.number_count; ++i) {
     const fixed_layout::number& number = f.numbers[i];
-    uint32_t v = 0;  // in a register: a sum in memory would wait on its own stores
-    for (int k = 0; k < number.width; ++k) {
-      const uint32_t digit = static_cast<uint8_t>(text[number.at + k] - '0');
-      not_digit |= digit + 246u;  // 256 and more for 10 and more
-      v = v * 10 + digit;
+    const uint8_t* d = text + number.at;
+    uint32_t v;              // in a register: a sum in memory would wait on its own stores
+    switch (number.width) {  // the widths of days, months, years; decimals
+      case 2:
+        v = digit_pair(d, &not_digit);
+        break;
+      case 4:
+        v = digit_pair(d, &not_digit) * 100 + digit_pair(d + 2, &not_digit);
+        break;
+      default:
+        v = 0;
+        for (int k = 0; k < number.width; ++k) v = v * 10 + digit_of(d[k], &not_digit);
+        break;
     }
     if (number.is == role::field) {
       fields.*number.target = static_cast<int32_t>(v);
