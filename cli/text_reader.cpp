@@ -335,7 +335,7 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   }
   // The first value goes straight to the caller's, field by field (a copy
   // of the whole would read back the stores just made, which stalls).
-  read_value& value = work->found == 0 ? *work->out : work->other;
+  read_value& value = work->found == 0 ? *work->out : work->other.emplace();
   value.day = day_count;
   value.has_time = false;
   value.second_of_day = 0;

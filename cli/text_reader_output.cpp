@@ -69,12 +69,12 @@ std::string TextReader::failure_text(const attempt& work) const {
   char first[64], second[64];
   if (work.found == 2) {
     first[value_text(*out, value_form::iso, first)] = 0;
-    second[value_text(work.other, value_form::iso, second)] = 0;
+    second[value_text(*work.other, value_form::iso, second)] = 0;
     *error = "the text reads as " + std::string(first) + " by the layout (" + work.layout->name() +
              ") and as " + second + " by the layout (" + work.other_layout->name() + ")";
     return reason;
   }
-  const reading& f = work.refused_fields;
+  const reading f = work.refused_fields.value_or(reading{});
   switch (work.refused) {
     case refusal::none:
       break;

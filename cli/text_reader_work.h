@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/text_reader.h"
@@ -133,12 +134,14 @@ struct TextReader::attempt {
   int expected_count = 0;
 
   int found = 0;    // 0, 1, or 2 for two different values
+  // Set only when needed: a read builds an attempt for every text, and its
+  // stores are much of the cost of a text that reads.
   read_value* out;  // the first value read
-  read_value other;
+  std::optional<read_value> other;
   const text_layout *layout = nullptr, *other_layout = nullptr;
 
   refusal refused = refusal::none;
-  reading refused_fields;
+  std::optional<reading> refused_fields;
   const text_layout* refused_layout = nullptr;
   int64_t refused_day = 0;
   int32_t refused_year = 0;
