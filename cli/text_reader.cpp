@@ -324,7 +324,8 @@ void TextReader::finish(const text_layout& layout, const reading& fields, attemp
   constexpr int32_t first = static_cast<int32_t>(first_day), last = static_cast<int32_t>(last_day);
   int32_t day_count = host::days_from_civil_32(year, fields.month, day_of_month);
   // January 1582 begins inside the range: its first day shown is the 8th.
-  if (fields.day < 0 && day_count < first && day_count + days_in_month(year, fields.month) > first) {
+  if (fields.day < 0 && day_count < first &&
+      day_count + days_in_month(year, fields.month) > first) {
     day_count = first;
   }
   if (day_count < first || day_count > last) {
