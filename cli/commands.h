@@ -1,5 +1,6 @@
 // The tool's commands. Each returns the process exit status: 0 done, 1 some
-// input could not be used (a value, a file, a catalog with errors), 2 bad usage.
+// input could not be used (a value, a file, a catalog with errors), 2 bad usage;
+// a fault in the module file ends the tool with 3 (host/module_fault.h).
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ namespace kvzdt::cli {
 inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+inline constexpr int exit_module_fault = 3;
 
 struct RenderOptions {
   std::string format;

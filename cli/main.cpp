@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
+#include "host/module_fault.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr const char* value_forms =
 
 constexpr const char* exit_statuses =
     "Exit status: 0 done, 1 some input could not be used (a value, a file, a\n"
-    "catalog with errors) or the output could not be written, 2 bad usage.";
+    "catalog with errors) or the output could not be written, 2 bad usage, 3 the\n"
+    "module file faulted (damaged, or not built for this host).";
 
 std::string footer(const std::string& before, const std::string& examples) {
   return (before.empty() ? "" : before + "\n\n") + "Examples:\n" + examples + "\n\n" +
@@ -53,6 +55,7 @@ void add_host_options(CLI::App& app, HostOptions& host) {
 
 int main(int argc, char** argv) {
   use_binary_streams();
+  kvzdt::host::report_module_faults("kvzdt: ", exit_module_fault);
 
   HostOptions host;
   RenderOptions render;
