@@ -209,6 +209,13 @@ bool any_ending(const ToolRun& run, const std::string& file, std::string* what) 
                          "this host\n$");
   *what = "exit " + std::to_string(run.status);
   if (run.status == 0) return true;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's checks in the module may see the damage first, and end
+  // the tool with their report.
+  if (run.status == 1 && run.error_text.find(": AddressSanitizer: ") != std::string::npos) {
+    return true;
+  }
+#endif
   if (run.status == 1) return std::regex_match(run.error_text, refused);
   return run.status == 3 && std::regex_match(run.error_text, fault);
 }
@@ -249,7 +256,9 @@ std::vector<Damage> elf_damages(const std::string& image) {
       {"int3-code",
        [=](std::string m) { return m.replace(code.offset, code.size, code.size, '\xcc'); },
        {3,
-        "^kvzdt: FILE: SIGTRAP \\(breakpoint\\) while the tool called the module, at offset "
+        // Loaded, where the module has start-up code (the sanitizers' build).
+        "^kvzdt: FILE: SIGTRAP \\(breakpoint\\) while the tool (?:loaded|called) the module, at "
+        "offset "
         "0x([0-9a-f]+)" +
             std::string(fault_tail)}},
   };
