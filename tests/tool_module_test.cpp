@@ -197,9 +197,6 @@ std::string literal(const std::string& text) {
   return std::regex_replace(text, std::regex("[.\\\\]"), "\\$&");
 }
 
-const char* const fault_tail =
-    " of the file: the file may be damaged or not built for this host\n$";
-
 bool any_ending(const ToolRun& run, const std::string& file, std::string* what) {
   const std::regex refused("^kvzdt: [^\n]+\n(kvzdt: [^\n]+\n)*$");
   const std::regex fault("^kvzdt: " + literal(file) +
@@ -225,6 +222,62 @@ struct Damage {
   std::function<std::string(const std::string&)> make;
   Outcome outcome;  // status -1: any of the tool's own endings
 };
+
+// The damages to the module's code, alike on both targets: the code filled
+// with an instruction that faults (functions start at a multiple of 4, so
+// the first one run starts with the filling's first byte), and bits flipped
+// at fixed seeds in the code and anywhere in the file. The fault is named
+// as the target names it; it comes while the tool loads the module where the
+// module has start-up code (the DLL's entry point, the sanitizers' build),
+// else at the first call.
+// Bytes from a literal, zero bytes included.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+void add_code_damages(const Region& code, std::vector<Damage>* damages) {
+  const bool elf = host::native_module_file_kind() == host::ModuleFileKind::elf32_i386;
+  const struct {
+    const char* name;
+    std::string filling, fault;
+  } fillings[] = {
+      {"int3-code", bytes("\xcc"),
+       elf ? "SIGTRAP \\(breakpoint\\)" : "exception 0x80000003 \\(breakpoint\\)"},
+      {"ud2-code", bytes("\x0f\x0b"),
+       elf ? "SIGILL \\(illegal instruction\\)" : "exception 0xc000001d \\(illegal instruction\\)"},
+      // xor eax, eax; mov eax, [eax]
+      {"null-read-code", bytes("\x31\xc0\x8b\x00"),
+       elf ? "SIGSEGV \\(invalid memory access\\)" : "exception 0xc0000005 \\(access violation\\)"},
+      // xor ecx, ecx; div ecx
+      {"divide-code", bytes("\x31\xc9\xf7\xf1"),
+       elf ? "SIGFPE \\(arithmetic fault\\)"
+           : "exception 0xc0000094 \\(integer division by zero\\)"},
+  };
+  for (const auto& filling : fillings) {
+    const std::string pattern = filling.filling;
+    damages->push_back({filling.name,
+                        [=](std::string m) {
+                          for (size_t i = 0; i < code.size; ++i) {
+                            m[code.offset + i] = pattern[i % pattern.size()];
+                          }
+                          return m;
+                        },
+                        {3, "^kvzdt: FILE: " + filling.fault +
+                                " while the tool (?:loaded|called) the module, at offset "
+                                "0x([0-9a-f]+) of the file: the file may be damaged or not "
+                                "built for this host\n$"}});
+  }
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    damages->push_back(
+        {"code-flips-" + std::to_string(seed),
+         [=](const std::string& m) { return flipped(m, seed, 20, code.offset, code.size); },
+         {-1, ""}});
+    damages->push_back({"flips-" + std::to_string(seed),
+                        [=](const std::string& m) { return flipped(m, seed, 200, 0, m.size()); },
+                        {-1, ""}});
+  }
+}
 
 std::vector<Damage> elf_damages(const std::string& image) {
   const Elf elf(image);
@@ -253,24 +306,8 @@ std::vector<Damage> elf_damages(const std::string& image) {
        },
        {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) places its value at 0x[0-9a-f]+, "
                      "in a segment that is not writable\n$"}},
-      {"int3-code",
-       [=](std::string m) { return m.replace(code.offset, code.size, code.size, '\xcc'); },
-       {3,
-        // Loaded, where the module has start-up code (the sanitizers' build).
-        "^kvzdt: FILE: SIGTRAP \\(breakpoint\\) while the tool (?:loaded|called) the module, at "
-        "offset "
-        "0x([0-9a-f]+)" +
-            std::string(fault_tail)}},
   };
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
-    damages.push_back(
-        {"code-flips-" + std::to_string(seed),
-         [=](const std::string& m) { return flipped(m, seed, 20, code.offset, code.size); },
-         {-1, ""}});
-    damages.push_back({"flips-" + std::to_string(seed),
-                       [=](const std::string& m) { return flipped(m, seed, 200, 0, m.size()); },
-                       {-1, ""}});
-  }
+  add_code_damages(code, &damages);
   return damages;
 }
 
@@ -298,23 +335,8 @@ std::vector<Damage> pe_damages(const std::string& image) {
       {"export-outside",
        [=](std::string m) { return set_u32(m, export_address, 0x400000), m; },
        {1, refused + "its export mcn_main \\(0x400000\\) lies outside its executable sections\n$"}},
-      // The entry point runs inside the system's loader.
-      {"int3-code",
-       [=](std::string m) { return m.replace(code.offset, code.size, code.size, '\xcc'); },
-       {3,
-        "^kvzdt: FILE: exception 0x80000003 \\(breakpoint\\) while the tool loaded the module, "
-        "at offset 0x([0-9a-f]+)" +
-            std::string(fault_tail)}},
   };
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
-    damages.push_back(
-        {"code-flips-" + std::to_string(seed),
-         [=](const std::string& m) { return flipped(m, seed, 20, code.offset, code.size); },
-         {-1, ""}});
-    damages.push_back({"flips-" + std::to_string(seed),
-                       [=](const std::string& m) { return flipped(m, seed, 200, 0, m.size()); },
-                       {-1, ""}});
-  }
+  add_code_damages(code, &damages);
   return damages;
 }
 
