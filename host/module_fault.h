@@ -7,7 +7,10 @@
 //
 // The offset is the faulting instruction's place in the file when it lies in
 // the module, else the place of the memory it touched when that lies in the
-// module; neither, and the line names no offset. Only a program that asks for
+// module; neither, and the line names no offset. Once the module is loaded,
+// any such fault is taken as the module's: its routines run all through the
+// tool's work, and a damaged one faults as often in the host code it calls
+// or the data it hands back as in its own. Only a program that asks for
 // the report gets it (the tool does; the test suite does not, so that its
 // own faults stay its own): the handlers are installed when the first module
 // is loaded after report_module_faults.
