@@ -80,26 +80,38 @@ struct Region {
   bool code;
 };
 
+// The regions of a module file, from either format's headers.
+struct Regions {
+  size_t offset_of(uint32_t address) const {
+    for (const Region& region : regions) {
+      if (address >= region.address && address - region.address < region.size) {
+        return region.offset + (address - region.address);
+      }
+    }
+    ADD_FAILURE() << "address " << address << " not in the file";
+    return 0;
+  }
+  Region code() const {
+    for (const Region& region : regions) {
+      if (region.code) return region;
+    }
+    ADD_FAILURE() << "no code in the file";
+    return {};
+  }
+  std::vector<Region> regions;
+};
+
 // The parts of an ELF32 shared object the damages aim at.
-struct Elf {
+struct Elf : Regions {
   explicit Elf(const std::string& image) {
     const uint32_t table = u32(image, 28), entry_size = u16(image, 42);
     for (uint32_t i = 0, count = u16(image, 44); i < count; ++i) {
       const size_t at = table + i * entry_size;
       const Region region{u32(image, at + 4), u32(image, at + 16), u32(image, at + 8),
                           (u32(image, at + 24) & 1) != 0};
-      if (u32(image, at) == 1) loads.push_back(region);
+      if (u32(image, at) == 1) regions.push_back(region);
       if (u32(image, at) == 2) dynamic = region;
     }
-  }
-  size_t offset_of(uint32_t address) const {
-    for (const Region& load : loads) {
-      if (address >= load.address && address - load.address < load.size) {
-        return load.offset + (address - load.address);
-      }
-    }
-    ADD_FAILURE() << "address " << address << " not in the file";
-    return 0;
   }
   // The file offset of the dynamic entry with `tag`.
   size_t entry(const std::string& image, uint32_t tag) const {
@@ -109,50 +121,25 @@ struct Elf {
     ADD_FAILURE() << "no dynamic entry " << tag;
     return dynamic.offset;
   }
-  Region code() const {
-    for (const Region& load : loads) {
-      if (load.code) return load;
-    }
-    ADD_FAILURE() << "no code segment";
-    return {};
-  }
-  std::vector<Region> loads;
   Region dynamic{};
 };
 
 constexpr uint32_t dt_strtab = 5, dt_syment = 11, dt_rel = 17;
 
 // The parts of a PE32 DLL the damages aim at.
-struct Pe {
+struct Pe : Regions {
   explicit Pe(const std::string& image) {
     const size_t coff = u32(image, 0x3c) + 4, optional = coff + 20;
     directories = optional + 96;
     const size_t table = optional + u16(image, coff + 16);
     for (uint32_t i = 0, count = u16(image, coff + 2); i < count; ++i) {
       const size_t at = table + i * 40;
-      sections.push_back({u32(image, at + 20), u32(image, at + 16), u32(image, at + 12),
-                          (u32(image, at + 36) & 0x20000000) != 0});
+      regions.push_back({u32(image, at + 20), u32(image, at + 16), u32(image, at + 12),
+                         (u32(image, at + 36) & 0x20000000) != 0});
     }
-  }
-  size_t offset_of(uint32_t address) const {
-    for (const Region& section : sections) {
-      if (address >= section.address && address - section.address < section.size) {
-        return section.offset + (address - section.address);
-      }
-    }
-    ADD_FAILURE() << "address " << address << " not in the file";
-    return 0;
   }
   size_t directory(uint32_t index) const { return directories + 8 * index; }
-  Region code() const {
-    for (const Region& section : sections) {
-      if (section.code) return section;
-    }
-    ADD_FAILURE() << "no code section";
-    return {};
-  }
   size_t directories = 0;
-  std::vector<Region> sections;
 };
 
 constexpr uint32_t directory_exports = 0, directory_base_relocations = 5;
