@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/catalog_file.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "contract/format_call.h"
@@ -48,6 +49,8 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // What the catalog reader warned of ("file:line: what").
+  const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
 
  private:
   ModuleSession() = default;
@@ -56,6 +59,7 @@ class ModuleSession {
   std::unique_ptr<host::LoadedModule> module_;
   std::unique_ptr<host::ReferenceHost> host_;
   std::vector<FormatInfo> formats_;
+  std::vector<host::CatalogError> catalog_warnings_;
 };
 
 // A short description of routine i, e.g. "weekday and date".
