@@ -6,6 +6,7 @@
 // each gets a message of its own instead.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "host/module_file_formats.h"
@@ -49,10 +50,11 @@ const char* const directory_names[directory_count] = {"exports",
                                                       "runtime header",
                                                       "reserved"};
 
-// The base relocation kinds an i386 image uses, with the bytes each writes.
-constexpr uint32_t relocation_absolute = 0;  // padding, writes nothing
-constexpr uint32_t relocation_high = 1, relocation_low = 2, relocation_high_low = 3;
-constexpr uint32_t relocation_high_adjust = 4;  // takes the next entry as its operand
+// The bytes that each base relocation kind an i386 image uses writes, by
+// kind: absolute (padding) none, high 2, low 2, high-low 4, high-adjust 2
+// (which takes the next entry as its operand). The loader refuses the others.
+constexpr uint32_t relocation_bytes[] = {0, 2, 2, 4, 2};
+constexpr uint32_t relocation_high_adjust = 4;
 
 struct Section {
   uint64_t address, size, raw_offset, raw_size;
@@ -231,18 +233,19 @@ bool Pe::check_base_relocations(std::string* reason) const {
     if (size == 0) break;
     if (size < 8 || block + size > end) {
       *reason = "its base relocation block at " + hex(block) + " has " + std::to_string(size) +
-                " bytes, past the end of its directory (" + hex(end) + ")";
+                " bytes, " +
+                (size < 8 ? std::string("less than the 8 of its header")
+                          : "past the end of its directory (" + hex(end) + ")");
       return false;
     }
     for (uint64_t at = block + 8; at + 2 <= block + size; at += 2) {
+      const uint64_t entry_at = at;
       const uint32_t entry = u16(at), kind = entry >> 12;
       const uint64_t place = page + (entry & 0xfff);
-      if (kind == relocation_absolute) continue;
       if (kind == relocation_high_adjust) at += 2;
-      if (kind > relocation_high_adjust) continue;  // the loader refuses these itself
-      const uint64_t bytes = kind == relocation_high_low ? 4 : 2;
-      if (!mapping(place, bytes)) {
-        *reason = "its base relocation at " + hex(at) + " places its value at " + hex(place) +
+      if (kind >= std::size(relocation_bytes) || relocation_bytes[kind] == 0) continue;
+      if (!mapping(place, relocation_bytes[kind])) {
+        *reason = "its base relocation at " + hex(entry_at) + " places its value at " + hex(place) +
                   ", outside the image's sections";
         return false;
       }

@@ -22,15 +22,12 @@ namespace {
 // Standard error goes to a file beside the test executable, read back once
 // the tool has ended.
 std::string error_file_path() {
-  return host::executable_directory() + "/tool-process-" +
-         std::to_string(
 #if defined(_WIN32)
-             GetCurrentProcessId()
+  const unsigned long process = GetCurrentProcessId();
 #else
-             getpid()
+  const unsigned long process = static_cast<unsigned long>(getpid());
 #endif
-                 ) +
-         ".err";
+  return host::executable_directory() + "/tool-process-" + std::to_string(process) + ".err";
 }
 
 #if defined(_WIN32)
