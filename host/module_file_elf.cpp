@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "host/module_file_formats.h"
@@ -20,11 +21,15 @@ constexpr uint32_t type_shared_object = 3;
 constexpr uint32_t machine_i386 = 3;
 constexpr uint32_t segment_load = 1;
 constexpr uint32_t segment_dynamic = 2;
+constexpr uint32_t segment_note = 4, segment_tls = 7;
+constexpr uint32_t segment_eh_frame = 0x6474e550, segment_relro = 0x6474e552,
+                   segment_property = 0x6474e553;
 constexpr uint32_t flag_execute = 1;
 constexpr uint32_t flag_write = 2;
 constexpr uint32_t dynamic_entry_size = 8;
 constexpr uint32_t symbol_size = 16;
-constexpr uint32_t relocation_size = 8;  // Elf32_Rel: i386 uses no addends
+constexpr uint32_t relocation_size = 8;                           // Elf32_Rel: i386 uses no addends
+constexpr uint32_t relocation_none = 0, relocation_relative = 8;  // R_386_NONE, R_386_RELATIVE
 constexpr uint32_t symbol_function = 2, symbol_object = 1;
 constexpr uint32_t section_undefined = 0, section_absolute = 0xfff1;
 constexpr uint32_t text_relocations_flag = 4;  // DF_TEXTREL in DT_FLAGS
@@ -59,6 +64,7 @@ enum Tag : uint32_t {
   dt_preinit_arraysz = 33,
   dt_gnu_hash = 0x6ffffef5,
   dt_versym = 0x6ffffff0,
+  dt_relcount = 0x6ffffffa,
   dt_verdef = 0x6ffffffc,
   dt_verneed = 0x6ffffffe,
 };
@@ -118,6 +124,7 @@ class Elf {
   explicit Elf(std::string_view image) : image_(image) {}
 
   bool check_headers(std::string* reason);
+  bool check_segments(std::string* reason) const;
   bool has_dynamic() const { return has_dynamic_; }
   bool read_dynamic(std::string* reason);
   bool check_entries(std::string* reason) const;
@@ -143,6 +150,7 @@ class Elf {
 
   std::string_view image_;
   std::vector<Segment> loads_;
+  std::vector<std::pair<uint32_t, Segment>> placed_;  // the other segments, with their types
   uint64_t dynamic_address_ = 0, dynamic_size_ = 0;
   bool has_dynamic_ = false;
   std::map<uint32_t, uint32_t> dynamic_;
@@ -194,7 +202,18 @@ bool Elf::check_headers(std::string* reason) {
       dynamic_address_ = segment.address;
       dynamic_size_ = segment.file_size;
     }
-    if (type != segment_load) continue;
+    if (type != segment_load) {
+      placed_.push_back({type, segment});
+      continue;
+    }
+    // The loader zeroes a segment's memory past its file part: a file part
+    // larger than the memory would have it write past the segment.
+    if (segment.file_size > segment.memory_size) {
+      *reason = "its loadable segment at " + hex(segment.address) + " has " +
+                std::to_string(segment.file_size) + " bytes in the file and " +
+                std::to_string(segment.memory_size) + " in memory";
+      return false;
+    }
     loads_.push_back(segment);
     needed = std::max(needed, segment.offset + segment.file_size);
   }
@@ -208,6 +227,30 @@ bool Elf::check_headers(std::string* reason) {
   if (section_headers != 0 && section_headers_end > image_.size()) {
     *reason = cut_short(image_.size(), section_headers_end, "section headers");
     return false;
+  }
+  return true;
+}
+
+// The segments whose memory the loader reads or protects once the loadable
+// ones are mapped lie inside them: a RELRO range past them makes it protect
+// the program's own memory, a note or TLS image past them makes it read
+// outside the module. (A TLS segment's zero-filled part is no part of a
+// loadable segment's memory: only its file part counts.)
+bool Elf::check_segments(std::string* reason) const {
+  for (const auto& [type, segment] : placed_) {
+    const char* name = type == segment_dynamic    ? "dynamic"
+                       : type == segment_note     ? "note"
+                       : type == segment_tls      ? "TLS"
+                       : type == segment_eh_frame ? "GNU_EH_FRAME"
+                       : type == segment_relro    ? "GNU_RELRO"
+                       : type == segment_property ? "GNU_PROPERTY"
+                                                  : nullptr;
+    const uint64_t size = type == segment_tls ? segment.file_size : segment.memory_size;
+    if (name && size != 0 && !in_memory(segment.address, size)) {
+      *reason = "its " + std::string(name) + " segment (" + hex(segment.address) + ", " +
+                std::to_string(size) + " bytes) lies outside the loadable segments";
+      return false;
+    }
   }
   return true;
 }
@@ -314,7 +357,14 @@ bool Elf::count_symbols(std::string* reason) {
   if (!table_in_file(dt_gnu_hash, 16, reason)) return false;
   in_file(value(dt_gnu_hash), 16, &offset);
   const uint64_t buckets = u32_at(image_, offset), first = u32_at(image_, offset + 4);
-  const uint64_t bucket_table = 16 + 4 * uint64_t{u32_at(image_, offset + 8)};
+  const uint32_t bloom_words = u32_at(image_, offset + 8);
+  // The loader masks the hash with the bloom filter's size (it asserts that).
+  if ((bloom_words & (bloom_words - 1)) != 0) {
+    *reason = "its DT_GNU_HASH table (" + hex(value(dt_gnu_hash)) + ") has " +
+              std::to_string(bloom_words) + " bloom filter words, not a power of 2";
+    return false;
+  }
+  const uint64_t bucket_table = 16 + 4 * uint64_t{bloom_words};
   if (!table_in_file(dt_gnu_hash, bucket_table + 4 * buckets, reason)) return false;
   uint64_t last = 0;
   for (uint64_t i = 0; i < buckets; ++i) {
@@ -410,29 +460,43 @@ bool Elf::check_symbols(std::string* reason) const {
 
 // Every relocation writes 4 bytes at its place: inside a segment, one that is
 // writable unless the file asks for text relocations, and its symbol is one
-// of the table's.
+// of the table's. The first DT_RELCOUNT relocations of DT_REL the loader
+// takes as relative ones without looking (it asserts their type).
 bool Elf::check_relocation_table(uint32_t tag, uint32_t size_tag, std::string* reason) const {
   if (!has(tag)) return true;
   const bool text_relocations = has(dt_textrel) || (value(dt_flags) & text_relocations_flag);
+  const uint64_t relative = tag == dt_rel ? value(dt_relcount) : 0;
+  if (relative * relocation_size > value(size_tag)) {
+    *reason = "its dynamic entry DT_RELCOUNT is " + std::to_string(relative) + ", more than its " +
+              std::to_string(value(size_tag) / relocation_size) + " relocations";
+    return false;
+  }
   uint64_t table = 0;
   in_file(value(tag), value(size_tag), &table);
   for (uint64_t i = 0; i + relocation_size <= value(size_tag); i += relocation_size) {
     const uint32_t place = u32_at(image_, table + i), info = u32_at(image_, table + i + 4);
-    if ((info & 0xff) == 0) continue;  // R_386_NONE
-    const std::string which =
-        "its relocation at " + hex(value(tag) + i) + " (" + tag_name(tag) + ")";
+    const uint32_t type = info & 0xff;
+    const auto which = [&] {
+      return "its relocation at " + hex(value(tag) + i) + " (" + tag_name(tag) + ")";
+    };
+    if (i < relative * relocation_size && type != relocation_relative) {
+      *reason = which() + " is of type " + std::to_string(type) + ", and DT_RELCOUNT says its " +
+                "first " + std::to_string(relative) + " are relative (8)";
+      return false;
+    }
+    if (type == relocation_none) continue;
     const Segment* segment = in_memory(place, 4);
     if (!segment) {
-      *reason = which + " places its value at " + hex(place) + ", outside the loadable segments";
+      *reason = which() + " places its value at " + hex(place) + ", outside the loadable segments";
       return false;
     }
     if ((segment->flags & flag_write) == 0 && !text_relocations) {
       *reason =
-          which + " places its value at " + hex(place) + ", in a segment that is not writable";
+          which() + " places its value at " + hex(place) + ", in a segment that is not writable";
       return false;
     }
     if (symbols_ != 0 && (info >> 8) >= symbols_) {
-      *reason = which + " names symbol " + std::to_string(info >> 8) + " of its " +
+      *reason = which() + " names symbol " + std::to_string(info >> 8) + " of its " +
                 std::to_string(symbols_);
       return false;
     }
@@ -449,7 +513,7 @@ bool Elf::check_relocations(std::string* reason) const {
 
 bool check_elf(std::string_view image, std::string* reason) {
   Elf elf(image);
-  if (!elf.check_headers(reason)) return false;
+  if (!elf.check_headers(reason) || !elf.check_segments(reason)) return false;
   // Without a dynamic segment the loader refuses the file with its own message.
   if (!elf.has_dynamic()) return true;
   if (!elf.read_dynamic(reason)) return false;
