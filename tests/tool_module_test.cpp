@@ -101,6 +101,8 @@ struct Regions {
   std::vector<Region> regions;
 };
 
+constexpr uint32_t segment_relro = 0x6474e552;
+
 // The parts of an ELF32 shared object the damages aim at.
 struct Elf : Regions {
   explicit Elf(const std::string& image) {
@@ -111,6 +113,7 @@ struct Elf : Regions {
                           (u32(image, at + 24) & 1) != 0};
       if (u32(image, at) == 1) regions.push_back(region);
       if (u32(image, at) == 2) dynamic = region;
+      if (u32(image, at) == segment_relro) relro = at;
     }
   }
   // The file offset of the dynamic entry with `tag`.
@@ -122,6 +125,7 @@ struct Elf : Regions {
     return dynamic.offset;
   }
   Region dynamic{};
+  size_t relro = 0;  // the file offset of the GNU_RELRO program header
 };
 
 constexpr uint32_t dt_strtab = 5, dt_syment = 11, dt_rel = 17;
@@ -287,6 +291,19 @@ std::vector<Damage> elf_damages(const std::string& image) {
        },
        {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) places its value at 0x100000, "
                      "outside the loadable segments\n$"}},
+      // The first relocation is one of the DT_RELCOUNT relative ones.
+      {"relocation-not-relative",
+       [=](std::string m) {
+         const size_t info = elf.offset_of(u32(m, elf.entry(m, dt_rel) + 4)) + 4;
+         return set_u32(m, info, (u32(m, info) & ~0xffu) | 1), m;
+       },
+       {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) is of type 1, and DT_RELCOUNT "
+                     "says its first [0-9]+ are relative \\(8\\)\n$"}},
+      // Its memory size: the loader would make 2 GB from there read-only.
+      {"relro-outside",
+       [=](std::string m) { return set_u32(m, elf.relro + 20, 0x80000000), m; },
+       {1, refused + "its GNU_RELRO segment \\(0x[0-9a-f]+, 2147483648 bytes\\) lies outside the "
+                     "loadable segments\n$"}},
       {"relocation-in-code",
        [=](std::string m) {
          return set_u32(m, elf.offset_of(u32(m, elf.entry(m, dt_rel) + 4)), code.address), m;
