@@ -240,7 +240,10 @@ void remember_module(const std::string&, std::string_view image) {
 
 #else  // POSIX
 
-const char* signal_text(int signal) {
+const char* signal_text(int signal, int code) {
+  // A trace trap comes after an instruction run with the trap flag set (a
+  // popf of a stray value), not from a breakpoint instruction.
+  if (signal == SIGTRAP && code == TRAP_TRACE) return "SIGTRAP (single step)";
   switch (signal) {
     case SIGSEGV:
       return "SIGSEGV (invalid memory access)";
@@ -322,6 +325,10 @@ bool module_offset(uintptr_t address, uint64_t* offset) {
 }
 
 void on_fault(int signal, siginfo_t* info, void* context) {
+  // A damaged module may have set the alignment check flag (a popf of a
+  // stray value), which the kernel leaves set for the handler: cleared, or
+  // the handler's own unaligned accesses fault with SIGBUS.
+  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" ::: "memory", "cc");
   const State& s = state();
   read_maps();
   auto* registers = static_cast<ucontext_t*>(context);
@@ -330,14 +337,14 @@ void on_fault(int signal, siginfo_t* info, void* context) {
   bool in_module = module_offset(instruction, &offset);
   // After a breakpoint instruction (0xcc) the instruction pointer is past it.
   uint64_t before = 0;
-  if (signal == SIGTRAP && module_offset(instruction - 1, &before) &&
+  if (signal == SIGTRAP && info->si_code != TRAP_TRACE && module_offset(instruction - 1, &before) &&
       *reinterpret_cast<const unsigned char*>(instruction - 1) == 0xcc) {
     in_module = true;
     offset = before;
   }
   Line line;
   line.add(s.start.data(), s.start.size());
-  line.add(signal_text(signal));
+  line.add(signal_text(signal, info->si_code));
   line.finish();
   if (in_module) {
     line.add_offset(true, true, offset);
