@@ -222,6 +222,10 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
 }
 
 void install_handlers() {
+  // Room kept below the stack's guard page, so that a module that overflows
+  // the stack still gets its line written.
+  ULONG guarantee = 64 * 1024;
+  SetThreadStackGuarantee(&guarantee);
   AddVectoredExceptionHandler(1, on_module_exception);
   previous_filter = SetUnhandledExceptionFilter(on_unhandled_exception);
 }
