@@ -128,7 +128,7 @@ struct Elf : Regions {
   size_t relro = 0;  // the file offset of the GNU_RELRO program header
 };
 
-constexpr uint32_t dt_strtab = 5, dt_syment = 11, dt_rel = 17;
+constexpr uint32_t dt_strtab = 5, dt_symtab = 6, dt_syment = 11, dt_rel = 17;
 
 // The parts of a PE32 DLL the damages aim at.
 struct Pe : Regions {
@@ -162,6 +162,26 @@ size_t export_name(const std::string& image) {
   const size_t at = image.find(std::string("mcn_main", 9), from);
   EXPECT_NE(at, std::string::npos);
   return at;
+}
+
+// The file offset of the code the module runs first on its own: mcn_main
+// (found in the ELF's dynamic symbols, which come before their strings), or
+// the DLL's entry point.
+size_t first_code(const std::string& image) {
+  if (host::native_module_file_kind() == host::ModuleFileKind::elf32_i386) {
+    const Elf elf(image);
+    const size_t symbols = elf.offset_of(u32(image, elf.entry(image, dt_symtab) + 4));
+    const size_t strings = elf.offset_of(u32(image, elf.entry(image, dt_strtab) + 4));
+    for (size_t at = symbols + 16; at + 16 <= strings; at += 16) {
+      if (image.compare(strings + u32(image, at), 9, std::string("mcn_main", 9)) == 0) {
+        return elf.offset_of(u32(image, at + 4));
+      }
+    }
+    ADD_FAILURE() << "no mcn_main symbol";
+    return 0;
+  }
+  const Pe pe(image);
+  return pe.offset_of(u32(image, u32(image, 0x3c) + 24 + 16));
 }
 
 // `flips` bits flipped at places drawn from `seed`, within [from, from + size).
@@ -227,7 +247,7 @@ std::string bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
-void add_code_damages(const Region& code, std::vector<Damage>* damages) {
+void add_code_damages(const Region& code, size_t first, std::vector<Damage>* damages) {
   const bool elf = host::native_module_file_kind() == host::ModuleFileKind::elf32_i386;
   const struct {
     const char* name;
@@ -259,6 +279,16 @@ void add_code_damages(const Region& code, std::vector<Damage>* damages) {
                                 "0x([0-9a-f]+) of the file: the file may be damaged or not "
                                 "built for this host\n$"}});
   }
+  // A call to itself where the module's code starts: the stack overflows,
+  // and the report still needs a stack to run on.
+  damages->push_back(
+      {"recursion",
+       [=](std::string m) { return m.replace(first, 5, bytes("\xe8\xfb\xff\xff\xff")); },
+       {3, "^kvzdt: FILE: " +
+               std::string(elf ? "SIGSEGV \\(invalid memory access\\)"
+                               : "exception 0xc00000fd \\(stack overflow\\)") +
+               " while the tool (?:loaded|called) the module, at offset 0x([0-9a-f]+) of the "
+               "file: the file may be damaged or not built for this host\n$"}});
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     damages->push_back(
         {"code-flips-" + std::to_string(seed),
@@ -311,7 +341,7 @@ std::vector<Damage> elf_damages(const std::string& image) {
        {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) places its value at 0x[0-9a-f]+, "
                      "in a segment that is not writable\n$"}},
   };
-  add_code_damages(code, &damages);
+  add_code_damages(code, first_code(image), &damages);
   return damages;
 }
 
@@ -340,7 +370,7 @@ std::vector<Damage> pe_damages(const std::string& image) {
        [=](std::string m) { return set_u32(m, export_address, 0x400000), m; },
        {1, refused + "its export mcn_main \\(0x400000\\) lies outside its executable sections\n$"}},
   };
-  add_code_damages(code, &damages);
+  add_code_damages(code, first_code(image), &damages);
   return damages;
 }
 
