@@ -259,12 +259,14 @@ const char* signal_text(int signal, int code) {
       return "SIGTRAP (breakpoint)";
     case SIGFPE:
       return "SIGFPE (arithmetic fault)";
+    case SIGABRT:
+      return "SIGABRT (abort)";
     default:
       return "a signal";
   }
 }
 
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE};
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE, SIGABRT};
 
 // /proc/self/maps, read once per fault into memory of its own.
 char maps[1 << 18];

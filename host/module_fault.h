@@ -1,6 +1,8 @@
 // A fault while a program loads or calls the module file (SIGSEGV, SIGBUS,
 // SIGILL, SIGTRAP, SIGFPE; on Windows the matching exceptions) ends the
-// program with one line on standard error instead of a signal:
+// program with one line on standard error instead of a signal; so does
+// SIGABRT on Linux, which the C library raises when it finds its heap
+// damaged (a damaged module writes where it should not):
 //
 //   kvzdt: mod.so: SIGTRAP (breakpoint) while the tool called the module, at
 //   offset 0xb2f0 of the file: the file may be damaged or not built for this host
