@@ -32,6 +32,12 @@ int run_list(const HostOptions& host);
 int run_check(const HostOptions& host, const std::vector<std::string>& catalogs);
 int print_version(const HostOptions& host);
 
+// check and fit read the catalogs given as their arguments and load no
+// module, so --catalog and --module would have no effect: refused rather than
+// ignored. True, after the message ("--catalog does not apply to fit: it
+// fits the catalogs..."), when one of them was given.
+bool refuse_loading_options(const HostOptions& host, const char* command, const char* verb);
+
 // "kvzdt: " and the text, on standard error.
 void report(const std::string& text);
 
