@@ -41,8 +41,13 @@ bool refuse_loading_options(const HostOptions& host, const char* command, const 
 // "kvzdt: " and the text, on standard error.
 void report(const std::string& text);
 
-// Opens the module session, reporting a failure; null on failure.
+// Opens the module session, reporting a failure; null on failure. When the
+// module loaded no language from the catalog it says so on standard error
+// and still gives the session, so that what the module renders is shown.
 std::unique_ptr<ModuleSession> open_session(const HostOptions& host);
+// `status`, but exit_failure for a done command when the session's module
+// loaded no language.
+int language_status(const ModuleSession& session, int status);
 
 // A status as the tool prints it: "0x8001d815 out-of-range".
 std::string status_text(int32_t status);

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "contract/language_area.h"
 
 #ifndef KVZDT_TOOL_VERSION
 #define KVZDT_TOOL_VERSION "unknown"
@@ -40,8 +41,28 @@ bool refuse_loading_options(const HostOptions& host, const char* command, const 
 std::unique_ptr<ModuleSession> open_session(const HostOptions& host) {
   std::string error;
   std::unique_ptr<ModuleSession> session = ModuleSession::open(host, &error);
-  if (!session) report(error);
+  if (!session) {
+    report(error);
+    return session;
+  }
+  // The module says nothing when the catalog gives it no language: its
+  // fields are then blank or partial, so the tool says it, once, before them.
+  if (session->loaded_language() < 0) {
+    const std::string& catalog = session->catalog_path();
+    report(catalog +
+           (host.highest_language >= preferred_language
+                ? ": the module loaded neither language 11 nor language 0"
+                : ": the module loaded no language (language 0, as --highest-language is below "
+                  "11)") +
+           ": the catalog lacks a message of each or holds one it cannot read, so what it "
+           "renders is blank or partial; kvzdt check " +
+           catalog + " names what is wrong");
+  }
   return session;
+}
+
+int language_status(const ModuleSession& session, int status) {
+  return session.loaded_language() < 0 && status == exit_ok ? exit_failure : status;
 }
 
 std::string status_text(int32_t status) {
@@ -78,7 +99,7 @@ int run_list(const HostOptions& host) {
     }
     out.write(line + "\n");
   }
-  return exit_ok;
+  return language_status(*session, exit_ok);
 }
 
 int print_version(const HostOptions& host) {

@@ -48,6 +48,12 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // The catalog file read, as the user named it (or the shipped one's path).
+  const std::string& catalog_path() const { return catalog_path_; }
+  // The language whose text the module loaded at registration: 11, 0 (the
+  // fallback), or -1 when it loaded neither and renders from what the
+  // catalog's partial text left in its area.
+  int loaded_language() const { return loaded_language_; }
 
  private:
   ModuleSession() = default;
@@ -56,6 +62,8 @@ class ModuleSession {
   std::unique_ptr<host::LoadedModule> module_;
   std::unique_ptr<host::ReferenceHost> host_;
   std::vector<FormatInfo> formats_;
+  std::string catalog_path_;
+  int loaded_language_ = -1;
 };
 
 // A short description of routine i, e.g. "weekday and date".

@@ -126,7 +126,8 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
   int width = 0, decimals = 0;
   if (!resolve_width(*format, request, options.any_width, &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
-    return exit_usage;
+    // Without a language every limit is 0: the catalog is at fault, not the request.
+    return session->loaded_language() < 0 ? exit_failure : exit_usage;
   }
 
   if (!format->routine) {
@@ -150,7 +151,7 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     }
   }
   renderer.flush();
-  return renderer.exit_status();
+  return language_status(*session, renderer.exit_status());
 }
 
 }  // namespace kvzdt::cli

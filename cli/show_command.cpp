@@ -101,7 +101,7 @@ int run_show(const HostOptions& host, const ShowOptions& options) {
       out.write("\n");
     }
   }
-  return exit_status;
+  return language_status(*session, exit_status);
 }
 
 }  // namespace kvzdt::cli

@@ -128,6 +128,21 @@ tool_case(NAME directory_catalog ARGS list --catalog fixtures EXIT 1
 tool_case(NAME refused_catalog ARGS --catalog fixtures/syntax.cat list EXIT 1
   STDERR_MATCHES "kvzdt: catalog fixtures/syntax.cat:4: unterminated quoted text\n")
 
+# A catalog from which the module loads no language: render, show and list
+# still print what the module rendered, say so and exit 1; a catalog with
+# language 0 alone is a fallback, not an error.
+set(no_language_message "^kvzdt: fixtures/(no|cut)_language\\.cat: the module loaded neither language 11 nor language 0: [^\n]*kvzdt check fixtures/(no|cut)_language\\.cat[^\n]*\n$")
+tool_case(NAME no_language_show ARGS --catalog fixtures/no_language.cat show 16135 EXIT 1
+  STDOUT_MATCHES "\nAFRDFDE0\\.   \\|\\|\n" STDERR_MATCHES "${no_language_message}")
+tool_case(NAME no_language_list ARGS --catalog fixtures/cut_language.cat list EXIT 1
+  STDOUT_MATCHES "\nAFRDFWKX  4  weekday and date +2   40       27\n"
+                 "\nAFRDFMN   0  numeric day-month-year +0    0        0\n"
+  STDERR_MATCHES "${no_language_message}")
+tool_case(NAME no_language_render ARGS --catalog fixtures/cut_language.cat render AFRDFDE9. 16135
+  EXIT 1 STDOUT_MATCHES "^   052004\n$" STDERR_MATCHES "${no_language_message}")
+tool_case(NAME fallback_language_catalog ARGS --catalog fixtures/fallback_only.cat show 16135
+  STDOUT_MATCHES "\nAFRDFWKX27\\.  \\|        Friday 5 March 2004\\|\n" STDERR_EMPTY)
+
 # list and show on the shipped catalog; the common options reach the host.
 tool_case(NAME list ARGS list STDOUT list.txt STDERR_EMPTY)
 tool_case(NAME list_double_width ARGS list --double-width STDOUT list_double_width.txt)
