@@ -171,6 +171,13 @@ tool_case(NAME check_fixtures
   EXIT 1
   STDOUT check_fixtures.txt)
 
+# A continuation line with no blank at its joint is warned about at the line
+# of the record or word message it continues.
+tool_case(NAME check_joined_continuations ARGS check fixtures/joined_continuations.cat EXIT 1
+  STDOUT_MATCHES
+    "fixtures/joined_continuations\\.cat:13: warning: language 11, record 3 \\(AFRDFWDX\\): continuation line 1 joins \"11\" and \"17\" into one number \"1117\": "
+    "fixtures/joined_continuations\\.cat:30: warning: language 11, word message 1: continuation line 1 joins \"Junie\" and \"Julie\" into one word \"JunieJulie\": ")
+
 # fit: the shipped catalog's numbers are the ones its words call for; the
 # double-width flag halves the defaults it doubles; the two fixtures' longer
 # and shorter words move every number the rules tie to them (a reason per
