@@ -49,6 +49,9 @@ bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool 
   return true;
 }
 
+// The status column of a value that could not be read.
+constexpr const char* unread_status = "unread";
+
 class ValueRenderer {
  public:
   ValueRenderer(const ModuleSession& session, const FormatInfo& format, int width, int decimals,
@@ -64,7 +67,8 @@ class ValueRenderer {
   void render(std::string_view text, long line) {
     ValueText value;
     ValueError error;
-    if (!read_value_text(text, &value, &error)) {
+    const bool read = read_value_text(text, &value, &error);
+    if (!read) {
       out_.flush();
       report(where(line) + " " + quoted_value(text) + ": " + error.text);
       exit_status_ = exit_failure;
@@ -82,8 +86,9 @@ class ValueRenderer {
     out_.write(renderer_.field());
     if (options_.frame) out_.put('|');
     if (options_.status) {
+      // The routine's status is for the missing value put in its place.
       out_.put('\t');
-      out_.write(status_text(status));
+      out_.write(read ? status_text(status) : unread_status);
     }
     out_.put('\n');
   }

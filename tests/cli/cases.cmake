@@ -101,6 +101,37 @@ tool_case(NAME usage_language_number ARGS --highest-language abc list EXIT 2
 tool_case(NAME usage_check_catalog ARGS check --catalog fixtures/warnings.cat fixtures/warnings.cat
   EXIT 2 STDERR_MATCHES "kvzdt: --catalog does not apply to check: ")
 
+# Messages quote dashed arguments as typed, never the parser's stand-in
+# (which begins with the byte 0x01).
+string(ASCII 1 stand_in_byte)
+foreach(dashed "render|-5|AFRDFDE9.|format \"-5\": expected a format name"
+               "render|-AFRDFDE9.|1|format \"-AFRDFDE9\\.\": expected a format name"
+               "list|-x|The following argument was not expected: -x"
+               "show|1|-2|The following argument was not expected: -2")
+  string(REPLACE "|" ";" dashed "${dashed}")
+  list(POP_BACK dashed message)
+  string(MAKE_C_IDENTIFIER "usage_dashed_${dashed}" name)
+  tool_case(NAME ${name} ARGS ${dashed} EXIT 2
+    STDERR_MATCHES "^kvzdt: ${message}[^\n${stand_in_byte}]*\n(Run with --help for more information\\.\n)?$")
+endforeach()
+# A mistyped option is named as unknown, with the nearest option, wherever it
+# stands; check and fit refuse --module as they refuse --catalog.
+tool_case(NAME usage_nearest_option ARGS render --stat AFRDFDE9. 1 EXIT 2
+  STDERR_MATCHES "^kvzdt: unknown option \"--stat\"; did you mean \"--status\"\\?\n")
+tool_case(NAME usage_option_before_command ARGS --catalg x list EXIT 2
+  STDERR_MATCHES "^kvzdt: unknown option \"--catalg\"; did you mean \"--catalog\"\\?\n")
+tool_case(NAME usage_fit_module ARGS fit --module x fixtures/fit_longer.cat
+  EXIT 2 STDERR_MATCHES "^kvzdt: --module does not apply to fit: ")
+# A number too near to 0 for a double is an underflow.
+tool_case(NAME render_underflow ARGS render AFRDFDD8. 1e-400 -- -1e-330 EXIT 1
+  STDOUT_MATCHES "^       .\n       .\n$"
+  STDERR_MATCHES "^kvzdt: argument \"1e-400\": the number is nearer to 0 than a double can hold \\(an underflow\\)[^\n]*\nkvzdt: argument \"-1e-330\": [^\n]*underflow")
+# show reads a number as a day count; one beyond the day range that is a
+# moment of it as seconds gets the hint.
+tool_case(NAME show_seconds_hint ARGS show 1394101230.25
+  STDOUT_MATCHES "\nAFRDFDE9\\.    \\|\\*\\*\\*\\*\\*\\*\\*\\*\\*\\|  0x8001d815 out-of-range\n"
+  STDERR_MATCHES "^kvzdt: 1394101230\\.25 is beyond the day range \\(-138054 to 6589335\\): show reads a number as a day count; [^\n]*: kvzdt show 2004-03-05T10:20:30\\.25\n$")
+
 # Each help fits 80 columns and ends with examples and the exit statuses.
 tool_case(NAME help MAX_LINE_LENGTH 80 ARGS --help
   STDOUT_MATCHES "\nUsage: kvzdt \\[OPTIONS\\] COMMAND " "\nCommands:\n"
@@ -113,8 +144,9 @@ tool_case(NAME help_show MAX_LINE_LENGTH 80 ARGS show --help
   STDOUT_MATCHES "\nExamples:\n  kvzdt show [^\n]*\n[^\n]*\n\nExit status: 0 done")
 tool_case(NAME help_list MAX_LINE_LENGTH 80 ARGS list --help
   STDOUT_MATCHES "\nExamples:\n  kvzdt list[^\n]*\n[^\n]*\n\nExit status: 0 done")
+# check and fit list none of the options they refuse.
 tool_case(NAME help_check MAX_LINE_LENGTH 80 ARGS check --help
-  STDOUT_MATCHES "\nExamples:\n  kvzdt check [^\n]*\n[^\n]*\n\nExit status: 0 done")
+  STDOUT_MATCHES "\nOptions:\n  -h,--help [^\n]*\n  --highest-language " "\nExamples:\n  kvzdt check [^\n]*\n[^\n]*\n\nExit status: 0 done")
 
 # Files that cannot be used are named with the reason.
 tool_case(NAME missing_module ARGS --module no/such/kvzdtmod.file list EXIT 1
@@ -188,9 +220,11 @@ tool_case(NAME fit_shipped_double_width ARGS fit --double-width ../../catalogs/a
   EXIT 1 STDOUT fit_shipped_double_width.txt)
 tool_case(NAME fit_fixtures ARGS fit fixtures/fit_longer.cat fixtures/fit_shorter.cat
   EXIT 1 STDOUT fit_fixtures.txt STDERR_EMPTY)
+tool_case(NAME fit_cannot_fit ARGS fit fixtures/joined_continuations.cat EXIT 1
+  STDOUT_MATCHES "\nfixtures/joined_continuations\\.cat: no number to change, 2 lines cannot fit\n$")
 tool_case(NAME fit_usage ARGS fit EXIT 2 STDERR_MATCHES "CATALOG is required")
 tool_case(NAME fit_help MAX_LINE_LENGTH 80 ARGS fit --help
-  STDOUT_MATCHES "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default,"
+  STDOUT_MATCHES "\nOptions:\n  -h,--help [^\n]*\n  --write [^\n]*\n  --highest-language " "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default,"
   "\nExamples:\n  kvzdt fit [^\n]*\n[^\n]*\n\nExit status: 0 nothing changes")
 
 # fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
