@@ -246,3 +246,27 @@ tool_case(NAME fit_write_checks ARGS check ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: 0 errors, 0 warnings\n$")
 tool_case(NAME fit_write_again ARGS fit ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: nothing to change\n$")
+
+# fit --write refuses a read-only file (on Windows: its read-only attribute)
+# and a file with other hard links, and leaves each as it was.
+foreach(refused "read_only|the file is read-only \\(" "hard_linked|the file has 1 other name \\(a hard link\\)")
+  string(REPLACE "|" ";" refused "${refused}")
+  list(GET refused 0 kind)
+  list(GET refused 1 reason)
+  set(copy ${WORK_DIR}/fit_${kind}.cat)
+  file(REMOVE ${copy} ${copy}.link)
+  file(COPY_FILE ${SOURCE_DIR}/fixtures/fit_longer.cat ${copy})
+  if(kind STREQUAL "read_only")
+    file(CHMOD ${copy} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  else()
+    file(CREATE_LINK ${copy} ${copy}.link)
+  endif()
+  file(RELATIVE_PATH relative ${SOURCE_DIR} ${copy})
+  tool_case(NAME fit_write_${kind} ARGS fit --write ${relative} EXIT 1
+    STDOUT_MATCHES "^[^\n]*fit_${kind}\\.cat: error: cannot rewrite: ${reason}")
+  file(READ ${copy} written HEX)
+  file(READ ${SOURCE_DIR}/fixtures/fit_longer.cat original HEX)
+  if(NOT written STREQUAL original)
+    fail(fit_write_${kind} "the file was changed")
+  endif()
+endforeach()
