@@ -1,9 +1,9 @@
 // What the POSIX and the Windows file replacement share: the temporary
 // file's name and the texts of their refusals.
+#include "cli/file_replace.h"
+
 #include <chrono>
 #include <random>
-
-#include "cli/file_replace.h"
 
 namespace kvzdt::cli::replace_text {
 
@@ -26,7 +26,8 @@ uint32_t random_number() {
     // run to run, and a name that exists already is only tried again.
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     int local = 0;
-    return static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&local));
+    return static_cast<uint32_t>(ticks) ^
+           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&local));
   }
 }
 

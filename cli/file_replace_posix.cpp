@@ -319,7 +319,8 @@ bool find_replace_target(const std::string& path, ReplaceTarget* target, std::st
     *reason = replace_text::hard_links_reason(path, status.st_nlink - 1);
     return false;
   }
-  const bool may_own = geteuid() == 0 || (geteuid() == status.st_uid && is_own_group(status.st_gid));
+  const bool may_own =
+      geteuid() == 0 || (geteuid() == status.st_uid && is_own_group(status.st_gid));
   if (!may_own) {
     *reason = owner_reason(*target);
     return false;
@@ -365,8 +366,8 @@ bool replace_file_text(const ReplaceTarget& target, std::string_view text, std::
   if ((made.st_uid != target.owner || made.st_gid != target.group) &&
       fchown(temporary->fd(), target.owner, target.group) != 0) {
     *reason = errno == EPERM ? owner_reason(target)
-                             : "cannot give " + temporary->path() + " the file's owner: " +
-                                   std::strerror(errno);
+                             : "cannot give " + temporary->path() +
+                                   " the file's owner: " + std::strerror(errno);
     return false;
   }
   if (fchmod(temporary->fd(), static_cast<mode_t>(target.mode)) != 0) {

@@ -21,8 +21,8 @@ constexpr size_t longest_name = 255;
 
 // Paths as the C runtime's narrow functions read them: the ANSI code page.
 std::wstring wide(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(size > 0 ? size : 0), L'\0');
   if (size > 0) {
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
@@ -49,8 +49,8 @@ std::string system_text(DWORD error) {
       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string out = size > 0 && text ? std::string(text, size) : std::string();
   if (text) LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.' ||
-                          out.back() == ' ')) {
+  while (!out.empty() &&
+         (out.back() == '\n' || out.back() == '\r' || out.back() == '.' || out.back() == ' ')) {
     out.pop_back();
   }
   return out.empty() ? "system error " + std::to_string(error) : out;
@@ -97,8 +97,8 @@ class Handle {
 
 HANDLE open_existing(const std::wstring& path) {
   return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 uint64_t joined(DWORD high, DWORD low) {
@@ -109,7 +109,8 @@ void identify(const BY_HANDLE_FILE_INFORMATION& info, ReplaceTarget* target) {
   target->device = info.dwVolumeSerialNumber;
   target->inode = joined(info.nFileIndexHigh, info.nFileIndexLow);
   target->size = joined(info.nFileSizeHigh, info.nFileSizeLow);
-  target->modified = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  target->modified =
+      joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
 }
 
 bool unchanged(const ReplaceTarget& target) {
@@ -128,8 +129,8 @@ std::vector<char> access_list_of(const std::wstring& file) {
   DWORD size = 0;
   GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
   std::vector<char> descriptor(size);
-  if (size == 0 || !GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION,
-                                     descriptor.data(), size, &size)) {
+  if (size == 0 ||
+      !GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) {
     descriptor.clear();
   }
   return descriptor;
@@ -273,8 +274,7 @@ bool replace_file_text(const ReplaceTarget& target, std::string_view text, std::
   for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
     const std::wstring suffix =
         wide(replace_text::temporary_name("", replace_text::random_number(), longest_name));
-    const std::wstring temporary_name =
-        name.substr(0, longest_name - suffix.size()) + suffix;
+    const std::wstring temporary_name = name.substr(0, longest_name - suffix.size()) + suffix;
     temporary = std::make_unique<Temporary>(folder_of(file) + L"\\" + temporary_name);
     if (temporary->create(access_list.empty() ? nullptr : &security)) break;
     const DWORD error = GetLastError();

@@ -32,9 +32,8 @@ void report(const std::string& text) {
 
 bool refuse_loading_options(const HostOptions& host, const char* command, const char* verb) {
   if (host.catalog_path.empty() && host.module_path.empty()) return false;
-  report(std::string(host.catalog_path.empty() ? "--module" : "--catalog") +
-         " does not apply to " + command + ": it " + verb +
-         " the catalogs given as its arguments and loads no module");
+  report(std::string(host.catalog_path.empty() ? "--module" : "--catalog") + " does not apply to " +
+         command + ": it " + verb + " the catalogs given as its arguments and loads no module");
   return true;
 }
 

@@ -38,10 +38,9 @@ std::string footer(const std::string& before, const std::string& examples) {
 // takes --catalog and --module, to refuse them with the reason rather than
 // ignore them, but its --help does not list them.
 void add_host_options(CLI::App& app, HostOptions& host, bool loads_module = true) {
-  CLI::Option* catalog =
-      app.add_option("--catalog", host.catalog_path,
-                     "The catalog file (default: the shipped Afrikaans catalog)")
-          ->type_name("FILE");
+  CLI::Option* catalog = app.add_option("--catalog", host.catalog_path,
+                                        "The catalog file (default: the shipped Afrikaans catalog)")
+                             ->type_name("FILE");
   CLI::Option* module =
       app.add_option("--module", host.module_path,
                      "The module file (default: the one installed beside the tool)")

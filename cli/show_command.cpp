@@ -91,7 +91,8 @@ std::string seconds_hint(const std::string& text, const ValueText& value) {
   return text + " is beyond the day range (" + number_text(lowest_day) + " to " +
          number_text(highest_day) +
          "): show reads a number as a day count; if it is a count of seconds, give its moment "
-         "instead: kvzdt show " + moment + fraction;
+         "instead: kvzdt show " +
+         moment + fraction;
 }
 
 }  // namespace

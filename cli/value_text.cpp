@@ -74,7 +74,8 @@ bool is_underflow(std::string_view text, size_t digits, size_t integer_digits,
   if (exponent < text.size()) {
     const bool negative = text[exponent] == '-';
     long power = 0;
-    for (size_t at = exponent + (negative || text[exponent] == '+' ? 1 : 0); at < text.size(); ++at) {
+    for (size_t at = exponent + (negative || text[exponent] == '+' ? 1 : 0); at < text.size();
+         ++at) {
       power = std::min<long>(power * 10 + (text[at] - '0'), 100000);
     }
     order += negative ? -power : power;
