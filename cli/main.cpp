@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/completion_lists.h"
 #include "cli/file_replace.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
@@ -156,6 +157,11 @@ int main(int argc, char** argv) {
     command_names.push_back(command->get_name());
   }
 
+  if (argc == 2 && argv[1] == completion_lists_argument) {
+    print_completion_lists(app);
+    finish_output();
+    return exit_ok;
+  }
   const PreparedArguments arguments(argc, argv, command_names,
                                     {"--catalog", "--module", "--highest-language"});
   if (const std::optional<std::string> error = arguments.usage_error(option_names(app))) {
