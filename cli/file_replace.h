@@ -29,21 +29,27 @@ struct ReplaceTarget {
   uint64_t device = 0, inode = 0, size = 0, modified = 0;
   // POSIX: the owner, the group and the mode bits (07777) the new file gets.
   uint32_t owner = 0, group = 0, mode = 0;
+  // Why a new file could not take the file's place with everything kept
+  // (and what to do); empty when it can.
+  std::string cannot_keep;
 };
 
 // Finds the file that `path` names for a rewrite, following its symbolic
 // links, and checks that a new file can take its place with everything kept.
-// Touches nothing. False, with *reason (why, and what to do), when:
-//  - the path leads to no regular file: a pipe, a socket, a device, a
-//    directory, a dangling link, too many links, or a link of /proc to an
-//    open descriptor (such as /dev/stdin), which names no file;
+// Touches nothing. False, with *reason, when the path leads to no regular
+// file: a pipe, a socket, a device, a directory, a dangling link, too many
+// links, or a link of /proc to an open descriptor (such as /dev/stdin),
+// which names no file. For a regular file, target->cannot_keep says why
+// (and what to do) when
 //  - the file's owner may not write it (no owner write bit, also for root;
 //    on Windows the read-only attribute): a rewrite would override that;
 //  - the file has other hard links, which a new file would not share;
-//  - this process may not give a new file the file's owner and group.
+//  - this process may not give a new file the file's owner and group;
+// so that a file with nothing to change is no failure.
 bool find_replace_target(const std::string& path, ReplaceTarget* target, std::string* reason);
 
-// Replaces the text of the file that find_replace_target found with `text`.
+// Replaces the text of the file that find_replace_target found with `text`,
+// unless target.cannot_keep gives a reason not to.
 // The temporary file's name begins with the file's name and says that fit
 // made it (NAME.kvzdt-fit-XXXXXXXX.tmp, the name shortened where the folder
 // allows no longer names); it is created exclusively, never through a link.

@@ -309,26 +309,25 @@ bool find_replace_target(const std::string& path, ReplaceTarget* target, std::st
     return false;
   }
 
-  if ((status.st_mode & S_IWUSR) == 0) {
-    *reason = "the file is read-only (mode " + mode_text(target->mode) +
-              ", not writable by its owner): make it writable first (chmod u+w " + path +
-              ") if it is to be rewritten";
-    return false;
-  }
-  if (status.st_nlink > 1) {
-    *reason = replace_text::hard_links_reason(path, status.st_nlink - 1);
-    return false;
-  }
   const bool may_own =
       geteuid() == 0 || (geteuid() == status.st_uid && is_own_group(status.st_gid));
-  if (!may_own) {
-    *reason = owner_reason(*target);
-    return false;
+  if ((status.st_mode & S_IWUSR) == 0) {
+    target->cannot_keep = "the file is read-only (mode " + mode_text(target->mode) +
+                          ", not writable by its owner): make it writable first (chmod u+w " +
+                          path + ") if it is to be rewritten";
+  } else if (status.st_nlink > 1) {
+    target->cannot_keep = replace_text::hard_links_reason(path, status.st_nlink - 1);
+  } else if (!may_own) {
+    target->cannot_keep = owner_reason(*target);
   }
   return true;
 }
 
 bool replace_file_text(const ReplaceTarget& target, std::string_view text, std::string* reason) {
+  if (!target.cannot_keep.empty()) {
+    *reason = target.cannot_keep;
+    return false;
+  }
   struct stat status;
   if (lstat(target.file.c_str(), &status) != 0 || !same_file(status, target)) {
     *reason = "the file changed since fit read it: run fit again";

@@ -249,18 +249,20 @@ bool find_replace_target(const std::string& path, ReplaceTarget* target, std::st
   target->folder = shown(folder_of(final_path));
   identify(info, target);
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
-    *reason = "the file is read-only (its read-only attribute is set): clear it first (attrib -r " +
-              path + ") if it is to be rewritten";
-    return false;
-  }
-  if (info.nNumberOfLinks > 1) {
-    *reason = replace_text::hard_links_reason(path, info.nNumberOfLinks - 1);
-    return false;
+    target->cannot_keep =
+        "the file is read-only (its read-only attribute is set): clear it first (attrib -r " +
+        path + ") if it is to be rewritten";
+  } else if (info.nNumberOfLinks > 1) {
+    target->cannot_keep = replace_text::hard_links_reason(path, info.nNumberOfLinks - 1);
   }
   return true;
 }
 
 bool replace_file_text(const ReplaceTarget& target, std::string_view text, std::string* reason) {
+  if (!target.cannot_keep.empty()) {
+    *reason = target.cannot_keep;
+    return false;
+  }
   if (!unchanged(target)) {
     *reason = "the file changed since fit read it: run fit again";
     return false;

@@ -49,8 +49,10 @@ std::string summary(const CatalogFit& fit, const char* done) {
 
 // Fits one file; true when it is fitted (nothing left to change without
 // --write, everything written with it). With --write the file is found
-// first, so that a path that cannot be rewritten is refused before it is
-// read (a pipe read once is gone).
+// first, so that a path that leads to no regular file is refused before it
+// is read (a pipe read once is gone); what a rewrite could not keep (a
+// read-only file, hard links, the owner) is refused only when the file has
+// something to change.
 bool fit_file(const std::string& path, const FitSettings& settings, bool write, OutputBuffer& out) {
   std::string text, reason;
   ReplaceTarget target;

@@ -248,7 +248,8 @@ tool_case(NAME fit_write_again ARGS fit ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: nothing to change\n$")
 
 # fit --write refuses a read-only file (on Windows: its read-only attribute)
-# and a file with other hard links, and leaves each as it was.
+# and a file with other hard links, and leaves each as it was; a read-only
+# file with nothing to change is no failure.
 foreach(refused "read_only|the file is read-only \\(" "hard_linked|the file has 1 other name \\(a hard link\\)")
   string(REPLACE "|" ";" refused "${refused}")
   list(GET refused 0 kind)
@@ -263,10 +264,17 @@ foreach(refused "read_only|the file is read-only \\(" "hard_linked|the file has 
   endif()
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${copy})
   tool_case(NAME fit_write_${kind} ARGS fit --write ${relative} EXIT 1
-    STDOUT_MATCHES "^[^\n]*fit_${kind}\\.cat: error: cannot rewrite: ${reason}")
+    STDOUT_MATCHES "fit_${kind}\\.cat: error: cannot rewrite: ${reason}[^\n]*\n$")
   file(READ ${copy} written HEX)
   file(READ ${SOURCE_DIR}/fixtures/fit_longer.cat original HEX)
   if(NOT written STREQUAL original)
     fail(fit_write_${kind} "the file was changed")
   endif()
 endforeach()
+set(fitted_copy ${WORK_DIR}/fit_read_only_fitted.cat)
+file(REMOVE ${fitted_copy})
+file(COPY_FILE ${SOURCE_DIR}/expected/fit_longer_fitted.cat ${fitted_copy})
+file(CHMOD ${fitted_copy} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+file(RELATIVE_PATH relative ${SOURCE_DIR} ${fitted_copy})
+tool_case(NAME fit_write_read_only_fitted ARGS fit --write ${relative}
+  STDOUT_MATCHES "fit_read_only_fitted\\.cat: nothing to change\n$")
