@@ -57,8 +57,8 @@ void check_continuations(CheckContext& context, int number, const std::string& w
   const host::CatalogMessage* message = context.find(number);
   if (!message) return;
   const std::string_view text = message->text;
-  for (size_t i = 1; i < message->pieces.size(); ++i) {
-    const size_t joint = message->pieces[i].text_offset;
+  for (size_t i = 0; i < message->continuations.size(); ++i) {
+    const size_t joint = message->continuations[i];
     if (joint == 0 || joint >= text.size() || text[joint - 1] == ' ' || text[joint] == ' ') {
       continue;
     }
@@ -66,7 +66,7 @@ void check_continuations(CheckContext& context, int number, const std::string& w
     while (begin > 0 && text[begin - 1] != ' ') --begin;
     while (end < text.size() && text[end] != ' ') ++end;
     context.add(context.line_of(number), false,
-                where + "continuation line " + std::to_string(i) + " joins " +
+                where + "continuation line " + std::to_string(i + 1) + " joins " +
                     quoted(text.substr(begin, joint - begin)) + " and " +
                     quoted(text.substr(joint, end - joint)) + " into one " + unit + " " +
                     quoted(text.substr(begin, end - begin)) +
@@ -77,6 +77,10 @@ void check_continuations(CheckContext& context, int number, const std::string& w
 
 std::string bytes(size_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string characters(size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
 }
 
 std::string widths_text(int first, int last) {

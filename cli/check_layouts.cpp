@@ -89,9 +89,9 @@ void check_datetime_words(CheckContext& context, int format, int line,
     if (month.size() > longest_datetime_month) {
       context.add(line, true,
                   context.where_record(format) + "word " + std::to_string(word_short_month + m) +
-                      " (" + word_role(word_short_month + m) + ") has " + bytes(month.size()) +
+                      " (" + word_role(word_short_month + m) + ") has " + characters(month.size()) +
                       ": the datetime text holds month words of up to " +
-                      bytes(longest_datetime_month));
+                      characters(longest_datetime_month));
     }
   }
   const int date_routine = language.date_routine;
@@ -144,7 +144,7 @@ void check_month_year_minimum(CheckContext& context, int format, int line, int l
     context.add(line, true,
                 context.where_record(format) + "minimum width " + std::to_string(low) +
                     " is below the longest short month, " + quoted(language.words[longest_index]) +
-                    " (" + bytes(longest) +
+                    " (" + characters(longest) +
                     "), plus 2: a narrower field cannot hold the month word and the year");
   }
 }
@@ -186,11 +186,11 @@ std::string describe(const Outcome& outcome) {
   switch (outcome.kind) {
     case Outcome::Kind::cut:
       return outcome.layout + " is cut: " + quoted(outcome.text) + " needs " +
-             bytes(outcome.text.size());
+             characters(outcome.text.size());
     case Outcome::Kind::blank:
       return outcome.text.empty() ? "no layout holds the width: the field is blank"
                                   : "no layout for the month word " + quoted(outcome.text) + " (" +
-                                        bytes(outcome.text.size()) + "): the field is blank";
+                                        characters(outcome.text.size()) + "): the field is blank";
     case Outcome::Kind::unwritten:
       return "the routine has no layout for the width and leaves the field unwritten";
     case Outcome::Kind::fits:
@@ -228,8 +228,9 @@ void check_default(CheckContext& context, int format, int routine, int line, int
   for (const Outcome& outcome : routine_outcomes(routine, width, decimals, language)) {
     if (outcome.kind == Outcome::Kind::cut &&
         (routine == routine_month_word || routine == routine_weekday_word)) {
-      context.add(line, false,
-                  where + "cuts " + quoted(outcome.text) + " (" + bytes(outcome.text.size()) + ")");
+      context.add(
+          line, false,
+          where + "cuts " + quoted(outcome.text) + " (" + characters(outcome.text.size()) + ")");
       return;
     }
     if (outcome.kind != Outcome::Kind::fits) return;  // a finding of its own already

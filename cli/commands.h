@@ -38,7 +38,7 @@ int print_version(const HostOptions& host);
 // fits the catalogs..."), when one of them was given.
 bool refuse_loading_options(const HostOptions& host, const char* command, const char* verb);
 
-// "kvzdt: " and the text, on standard error.
+// "kvzdt: " and the text (a message: UTF-8), on standard error.
 void report(const std::string& text);
 
 // Opens the module session, reporting a failure; null on failure. When the

@@ -57,39 +57,44 @@ bool fit_file(const std::string& path, const FitSettings& settings, bool write, 
   std::string text, reason;
   ReplaceTarget target;
   if (write && !find_replace_target(path, &target, &reason)) {
-    out.write(path + ": error: cannot rewrite: " + reason + "\n");
+    out.write_message(path + ": error: cannot rewrite: " + reason + "\n");
     return false;
   }
   if (!host::read_file_text(path, &text, &reason)) {
-    out.write(path + ": error: cannot read: " + reason + "\n");
+    out.write_message(path + ": error: cannot read: " + reason + "\n");
     return false;
   }
   host::Catalog catalog;
   host::CatalogError error;
   if (!host::parse_catalog(text, path, &catalog, &error)) {
-    out.write(error.file + ":" + std::to_string(error.line) + ": error: " + error.what + "\n");
+    out.write_message(error.file + ":" + std::to_string(error.line) + ": error: " + error.what +
+                      "\n");
     return false;
+  }
+  for (const host::CatalogError& warning : catalog.warnings) {
+    report(warning.file + ":" + std::to_string(warning.line) + ": warning: " + warning.what);
   }
   const CatalogFit fit = fit_catalog(catalog, text, settings);
   for (const FitLine& line : fit.lines) {
-    out.write(path + ":" + std::to_string(line.line) + (line.problem ? ": cannot fit: " : ": ") +
-              line.text + "\n");
+    out.write_message(path + ":" + std::to_string(line.line) +
+                      (line.problem ? ": cannot fit: " : ": ") + line.text + "\n");
   }
   if (fit.changed_numbers == 0) {
-    out.write(path + ": " + (fit.problems == 0 ? "nothing to change" : summary(fit, "to change")) +
-              "\n");
+    out.write_message(path + ": " +
+                      (fit.problems == 0 ? "nothing to change" : summary(fit, "to change")) + "\n");
     return fit.problems == 0;
   }
   if (!write) {
-    out.write(path + ": " + summary(fit, "to change") + "\n");
-    out.write(unified_diff(path, text, fit.fitted_text));
+    out.write_message(path + ": " + summary(fit, "to change") + "\n");
+    out.write_file_lines(unified_diff(path, text, fit.fitted_text),
+                         catalog.encoding == host::CatalogEncoding::utf_8);
     return false;
   }
   if (!replace_file_text(target, fit.fitted_text, &reason)) {
-    out.write(path + ": error: cannot rewrite: " + reason + "\n");
+    out.write_message(path + ": error: cannot rewrite: " + reason + "\n");
     return false;
   }
-  out.write(path + ": " + summary(fit, "rewritten") + "\n");
+  out.write_message(path + ": " + summary(fit, "rewritten") + "\n");
   return fit.problems == 0;
 }
 

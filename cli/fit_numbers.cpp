@@ -16,7 +16,10 @@ namespace {
 constexpr int first_break = record_number_count;
 
 using Kind = Outcome::Kind;
-using host::quoted;
+// A word or field, as messages show it.
+std::string quoted(std::string_view text) {
+  return host::quoted_text(text);
+}
 
 bool all_fit(const std::vector<Outcome>& outcomes) {
   return !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),

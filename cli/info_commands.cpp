@@ -25,9 +25,7 @@ std::string left(const std::string& text, size_t width) {
 }  // namespace
 
 void report(const std::string& text) {
-  const std::string line = "kvzdt: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  write_error_message("kvzdt: " + text + "\n");
 }
 
 bool refuse_loading_options(const HostOptions& host, const char* command, const char* verb) {
@@ -43,6 +41,10 @@ std::unique_ptr<ModuleSession> open_session(const HostOptions& host) {
   if (!session) {
     report(error);
     return session;
+  }
+  for (const host::CatalogError& warning : session->catalog_warnings()) {
+    report("catalog " + warning.file + ":" + std::to_string(warning.line) +
+           ": warning: " + warning.what);
   }
   // The module says nothing when the catalog gives it no language: its
   // fields are then blank or partial, so the tool says it, once, before them.

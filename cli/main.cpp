@@ -78,6 +78,18 @@ std::vector<std::string> option_names(const CLI::App& app) {
   return names;
 }
 
+// The option's value is shown, and completed, as its choices: auto|utf-8|...
+void add_output_option(CLI::App& app, std::string& output_encoding) {
+  std::string choices;
+  for (const char* name : output_encoding_names)
+    choices += (choices.empty() ? "" : "|") + std::string(name);
+  app.add_option("--output-encoding", output_encoding,
+                 "How text is written: auto (the default: UTF-8 on a terminal whose locale is "
+                 "UTF-8, a Windows console's own text, else the module's Windows-1252 bytes)")
+      ->type_name(choices)
+      ->check(output_encoding_name());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
   ShowOptions show;
   std::vector<std::string> catalogs;
   FitOptions fit;
+  std::string output_encoding = "auto";
   bool version = false;
 
   CLI::App app{description, "kvzdt"};
@@ -96,6 +109,7 @@ int main(int argc, char** argv) {
   app.footer(footer("", "  kvzdt show 2004-03-05T10:20:30.25\n  kvzdt render --help"));
   app.require_subcommand(0, 1);
   add_host_options(app, host);
+  add_output_option(app, output_encoding);
   app.add_flag("--version", version, "Print the tool's version and the module's");
 
   CLI::App* render_command = app.add_subcommand(
@@ -153,6 +167,7 @@ int main(int argc, char** argv) {
   for (CLI::App* command :
        {render_command, show_command, list_command, check_command, fit_command}) {
     add_host_options(*command, host, command != check_command && command != fit_command);
+    add_output_option(*command, output_encoding);
     command->group("Commands");
     command_names.push_back(command->get_name());
   }
@@ -162,8 +177,9 @@ int main(int argc, char** argv) {
     finish_output();
     return exit_ok;
   }
-  const PreparedArguments arguments(argc, argv, command_names,
-                                    {"--catalog", "--module", "--highest-language"});
+  const PreparedArguments arguments(
+      argc, argv, command_names,
+      {"--catalog", "--module", "--highest-language", "--output-encoding"});
   if (const std::optional<std::string> error = arguments.usage_error(option_names(app))) {
     report(*error + "\nRun with --help for more information.");
     return exit_usage;
@@ -179,6 +195,9 @@ int main(int argc, char** argv) {
     finish_output();
     return status == 0 ? exit_ok : exit_usage;
   }
+  OutputEncoding encoding = OutputEncoding::automatic;
+  parse_output_encoding(output_encoding, &encoding);
+  set_output_encoding(encoding);
   arguments.restore(&render.format);
   arguments.restore(&render.values);
   arguments.restore(&show.value);

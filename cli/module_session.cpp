@@ -55,6 +55,7 @@ std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, s
     return nullptr;
   }
 
+  session->catalog_warnings_ = catalog.warnings;
   session->host_ = std::make_unique<host::ReferenceHost>(std::move(catalog));
   session->host_->set_highest_language(static_cast<int16_t>(options.highest_language));
   session->host_->set_double_width(options.double_width);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/catalog_file.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
 #include "contract/format_call.h"
@@ -54,6 +55,8 @@ class ModuleSession {
   // fallback), or -1 when it loaded neither and renders from what the
   // catalog's partial text left in its area.
   int loaded_language() const { return loaded_language_; }
+  // What the catalog reader warned of ("file:line: what").
+  const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
 
  private:
   ModuleSession() = default;
@@ -64,6 +67,7 @@ class ModuleSession {
   std::vector<FormatInfo> formats_;
   std::string catalog_path_;
   int loaded_language_ = -1;
+  std::vector<host::CatalogError> catalog_warnings_;
 };
 
 // A short description of routine i, e.g. "weekday and date".

@@ -57,13 +57,21 @@ for command in $commands; do
 done
 
 # The value of an option with a set of choices ("TEXT:{a,b}", as the parser
-# names it) completes as those choices.
+# names it, or "a|b") completes as those choices. The tool's own options have
+# an empty command field, which read would merge into the tabs around it: it
+# is read as "-".
 while IFS=$'\t' read -r _ command option value; do
-  [[ $value == *'{'*'}'* ]] || continue
-  choices=${value#*\{}
-  choices=$(tr ',' '\n' <<<"${choices%%\}*}" | sort | tr '\n' ' ' | sed 's/ $//')
+  [[ $command == - ]] && command=
+  if [[ $value == *'{'*'}'* ]]; then
+    choices=${value#*\{}
+    choices=$(tr ',' '\n' <<<"${choices%%\}*}" | sort | tr '\n' ' ' | sed 's/ $//')
+  elif [[ $value =~ ^[^\ \|]+(\|[^\ \|]+)+$ ]]; then
+    choices=$(tr '|' '\n' <<<"$value" | sort | tr '\n' ' ' | sed 's/ $//')
+  else
+    continue
+  fi
   expect "kvzdt ${command:+$command }$option ''" "$choices"
-done < <(printf '%s\n' "$lists" | grep "^option"$'\t')
+done < <(printf '%s\n' "$lists" | grep "^option"$'\t' | sed 's/^option\t\t/option\t-\t/')
 
 # Words in their places: values of options, positional arguments, "--".
 work=$(mktemp -d)
