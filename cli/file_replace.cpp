@@ -32,11 +32,18 @@ uint32_t random_number() {
 }
 
 std::string hard_links_reason(const std::string& path, uint64_t other_names) {
+#if defined(_WIN32)
+  const std::string own_copy =
+      "copy " + path + " " + path + ".copy && move /y " + path + ".copy " + path;
+#else
+  const std::string own_copy =
+      "cp -p " + path + " " + path + ".copy && mv " + path + ".copy " + path;
+#endif
   return "the file has " + std::to_string(other_names) +
          (other_names == 1 ? " other name (a hard link)" : " other names (hard links)") +
          ", which a new file would not share: to rewrite the file under this name alone, give "
-         "it a copy of its own first (cp -p " +
-         path + " " + path + ".copy && mv " + path + ".copy " + path + ")";
+         "it a copy of its own first (" +
+         own_copy + ")";
 }
 
 }  // namespace kvzdt::cli::replace_text
