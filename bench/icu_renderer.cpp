@@ -20,7 +20,7 @@ struct icu_renderer {
   std::unique_ptr<icu::SimpleDateFormat> format;
   mutable icu::UnicodeString text;  // reused: its buffer stays allocated
   int32_t width;
-  value_kind kind;
+  value_unit kind;
 };
 
 namespace {
@@ -28,8 +28,8 @@ namespace {
 constexpr double days_1960_to_1970 = 3653.0;
 constexpr double milliseconds_per_day = 86400000.0;
 
-UDate udate_of(value_kind kind, double value) {
-  if (kind == value_kind::days) return (value - days_1960_to_1970) * milliseconds_per_day;
+UDate udate_of(value_unit kind, double value) {
+  if (kind == value_unit::days) return (value - days_1960_to_1970) * milliseconds_per_day;
   return (value - days_1960_to_1970 * 86400.0) * 1000.0;
 }
 
@@ -78,6 +78,10 @@ const icu_renderer* make_icu_renderer(case_id id) {
   format->adoptCalendar(calendar.release());
   const bench_case& c = case_of(id);
   return new icu_renderer{std::move(format), {}, c.width, c.kind};
+}
+
+const icu::SimpleDateFormat& icu_formatter(const icu_renderer* renderer) {
+  return *renderer->format;
 }
 
 void render_icu(const icu_renderer* r, double value, char* field) {

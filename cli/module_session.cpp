@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/catalog_file.h"
 #include "contract/language_area.h"
+#include "host/catalog_file.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -30,8 +30,8 @@ std::string upper(std::string text) {
 }  // namespace
 
 const char* routine_description(int routine_index) {
-  if (routine_index < 0 || routine_index >= routine_count) return "unknown routine";
-  return routine_descriptions[routine_index];
+  if (!is_routine_index(routine_index)) return "unknown routine";
+  return facts_of(routine_index).description;
 }
 
 std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, std::string* error) {
@@ -90,8 +90,7 @@ bool ModuleSession::register_formats(std::string* error) {
     return false;
   }
   // The area's copy of the routine table tells which routine each format got.
-  const language_anchor* anchor = host_->anchor_of(host_->main_task());
-  const language_area* area = anchor ? anchor->slots[anchor_slot] : nullptr;
+  const language_area* area = this->area();
   loaded_language_ = area ? area->loaded_language : -1;
 
   for (int i = 0; i < format_count; ++i) {
@@ -115,6 +114,11 @@ bool ModuleSession::register_formats(std::string* error) {
     formats_.push_back(std::move(info));
   }
   return true;
+}
+
+const language_area* ModuleSession::area() const {
+  const language_anchor* anchor = host_->anchor_of(host_->main_task());
+  return anchor ? anchor->slots[anchor_slot] : nullptr;
 }
 
 const FormatInfo* ModuleSession::find(const std::string& name) const {

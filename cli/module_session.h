@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "contract/format_call.h"
+#include "contract/format_facts.h"
+#include "contract/language_area.h"
+#include "contract/records.h"
 #include "host/catalog_file.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "contract/format_call.h"
-#include "contract/records.h"
 
 namespace kvzdt::cli {
 
@@ -26,16 +28,18 @@ struct HostOptions {
 };
 
 struct FormatInfo {
-  int index = 0;     // registration order, 0 to 8
+  int index = 0;     // registration order, 0 to format_count - 1
   std::string name;  // the registered name, trailing blanks and zeros removed
   int min_width = 0, max_width = 0, default_width = 0;
   int min_decimals = 0, max_decimals = 0, default_decimals = 0;
   format_routine routine = nullptr;
   int routine_index = -1;  // position in the module's routine table; -1: not found
 
-  // The datetime routine takes a count of seconds; the others a count of days.
-  bool takes_seconds() const { return routine_index == routine_datetime; }
-  bool has_decimals() const { return index == format_afrdfdt; }
+  // What the routine's value counts, and whether the format has decimals.
+  bool takes_seconds() const {
+    return is_routine_index(routine_index) && facts_of(routine_index).unit == value_unit::seconds;
+  }
+  bool has_decimals() const { return facts_of(index).decimals; }
 };
 
 class ModuleSession {
@@ -57,6 +61,10 @@ class ModuleSession {
   int loaded_language() const { return loaded_language_; }
   // What the catalog reader warned of ("file:line: what").
   const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
+  // The current task's language area as registration left it (null if the
+  // module made none), and the host's lower-case table.
+  const language_area* area() const;
+  const uint8_t* lower_case_table() const { return host_->context()->lower_case_table; }
 
  private:
   ModuleSession() = default;

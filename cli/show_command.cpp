@@ -80,7 +80,7 @@ std::string seconds_hint(const std::string& text, const ValueText& value) {
   const int64_t seconds = static_cast<int64_t>(whole);
   const int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   const int64_t in_day = seconds - day * 86400;
-  const host::civil_date date = host::civil_from_days(day);
+  const host::calendar_date date = host::civil_from_days(day);
   char moment[64];
   std::snprintf(moment, sizeof moment, "%04lld-%02d-%02dT%02d:%02d:%02d",
                 static_cast<long long>(date.year), date.month, date.day,
