@@ -5,49 +5,14 @@
 #include "cli/field_renderer.h"
 #include "cli/format_request.h"
 #include "cli/output.h"
+#include "cli/request_checks.h"
 #include "cli/value_text.h"
-#include "host/shown_bytes.h"
 
 namespace kvzdt::cli {
 namespace {
 
-// A value as quoted in a message, long texts shortened.
-std::string quoted_value(std::string_view text) {
-  constexpr size_t longest = 40;
-  if (text.size() <= longest) return host::quoted(text);
-  std::string out = host::quoted(text.substr(0, longest));
-  return out.insert(out.size() - 1, "...");
-}
-
-std::string limits_text(int low, int high) {
-  return std::to_string(low) + " to " + std::to_string(high);
-}
-
-// Width and decimals of the request, checked against the registered limits
-// unless the raw behaviour is asked for. On failure returns false and sets
-// *error.
-bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool any_width,
-                   int* width, int* decimals, std::string* error) {
-  *width = request.width.value_or(format.default_width);
-  *decimals = request.decimals.value_or(format.has_decimals() ? format.default_decimals : 0);
-  if (any_width) return true;
-  if (*width < format.min_width || *width > format.max_width) {
-    *error = "width " + std::to_string(*width) + " is outside the limits of " + format.name + ", " +
-             limits_text(format.min_width, format.max_width) + " (--any-width renders it anyway)";
-    return false;
-  }
-  const int low = format.has_decimals() ? format.min_decimals : 0;
-  const int high = format.has_decimals() ? format.max_decimals : 0;
-  if (*decimals < low || *decimals > high) {
-    *error = format.has_decimals()
-                 ? "decimals " + std::to_string(*decimals) + " are outside the limits of " +
-                       format.name + ", " + limits_text(low, high)
-                 : format.name + " has no decimals";
-    *error += " (--any-width renders it anyway)";
-    return false;
-  }
-  return true;
-}
+// The status column of a value that could not be read.
+constexpr const char* unread_status = "unread";
 
 class ValueRenderer {
  public:
@@ -64,7 +29,8 @@ class ValueRenderer {
   void render(std::string_view text, long line) {
     ValueText value;
     ValueError error;
-    if (!read_value_text(text, &value, &error)) {
+    const bool read = read_value_text(text, &value, &error);
+    if (!read) {
       out_.flush();
       report(where(line) + " " + quoted_value(text) + ": " + error.text);
       exit_status_ = exit_failure;
@@ -82,8 +48,9 @@ class ValueRenderer {
     out_.write(renderer_.field());
     if (options_.frame) out_.put('|');
     if (options_.status) {
+      // The routine's status is for the missing value put in its place.
       out_.put('\t');
-      out_.write(status_text(status));
+      out_.write(read ? status_text(status) : unread_status);
     }
     out_.put('\n');
   }
@@ -124,9 +91,11 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     return exit_usage;
   }
   int width = 0, decimals = 0;
-  if (!resolve_width(*format, request, options.any_width, &width, &decimals, &error)) {
+  if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
+                     &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
-    return exit_usage;
+    // Without a language every limit is 0: the catalog is at fault, not the request.
+    return session->loaded_language() < 0 ? exit_failure : exit_usage;
   }
 
   if (!format->routine) {
@@ -150,7 +119,7 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     }
   }
   renderer.flush();
-  return renderer.exit_status();
+  return language_status(*session, renderer.exit_status());
 }
 
 }  // namespace kvzdt::cli
