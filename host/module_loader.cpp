@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "host/file_text.h"
+#include "host/module_fault.h"
 #include "host/module_file_check.h"
 #include "host/reference_host.h"
 
@@ -43,9 +45,26 @@ std::string last_error_text(const std::string& subject) {
   return message;
 }
 
-void* open_library(const std::string& path, std::string* reason) {
-  HMODULE handle = LoadLibraryA(path.c_str());
-  if (!handle) *reason = last_error_text(path);
+// The full path, so that the loader opens the file named and does not search
+// for it (from a relative name LoadLibrary looks beside the program first).
+std::string absolute_path(const std::string& path) {
+  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+// `shown` is the path as the user wrote it, for the system's message.
+void* open_library(const std::string& path, const std::string& shown, std::string* reason) {
+  // A name without an extension would get ".dll" added: a final dot says
+  // that the name has none.
+  const size_t name = path.find_last_of("\\/");
+  const bool bare = path.find('.', name == std::string::npos ? 0 : name) == std::string::npos;
+  HMODULE handle = LoadLibraryA((bare ? path + "." : path).c_str());
+  if (!handle) *reason = last_error_text(shown);
   return reinterpret_cast<void*>(handle);
 }
 
@@ -66,7 +85,16 @@ std::string dl_error_text() {
   return text ? text : "unknown error";
 }
 
-void* open_library(const std::string& path, std::string* reason) {
+// The path from the root, so that dlopen opens the file named and does not
+// search the library path for a name without a slash.
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char directory[4096];
+  if (!getcwd(directory, sizeof directory)) return "./" + path;
+  return std::string(directory) + (std::string(directory) == "/" ? "" : "/") + path;
+}
+
+void* open_library(const std::string& path, const std::string&, std::string* reason) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) *reason = dl_error_text();
   return handle;
@@ -94,12 +122,17 @@ bool file_exists(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::open(const std::string& path, std::string* error) {
-  std::string reason;
-  if (!check_module_file(path, &reason)) {
+  // The check and the loader see the same file, named from the root; the
+  // messages name it as given.
+  const std::string absolute = absolute_path(path);
+  std::string image, reason;
+  if (!read_file_text(absolute, &image, &reason) ||
+      !check_module_image(image, native_module_file_kind(), &reason)) {
     if (error) *error = path + ": cannot load the module: " + reason;
     return nullptr;
   }
-  void* handle = open_library(path, &reason);
+  module_fault_loading(path, absolute, image);
+  void* handle = open_library(absolute, path, &reason);
   if (!handle) {
     if (error) *error = path + ": cannot load the module: " + reason;
     return nullptr;
@@ -110,6 +143,7 @@ std::unique_ptr<LoadedModule> LoadedModule::open(const std::string& path, std::s
     if (error) *error = path + ": no mcn_main export: " + reason;
     return nullptr;
   }
+  module_fault_loaded();
   std::unique_ptr<LoadedModule> module(new LoadedModule());
   module->handle_ = handle;
   module->mcn_main_ = reinterpret_cast<mcn_main_fn>(entry);
