@@ -390,10 +390,7 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
   // walk. It finds the values match() finds, so a text read once here is
   // read; any other outcome is read again below, where the messages come from.
   {
-    attempt work;
-    work.out = out;
-    work.begin = text.data();
-    work.end = end;
+    attempt work(out, text.data(), end);
     for (size_t n = 0; n < layouts_.size(); ++n) {
       if (!may_match(n)) continue;
       reading fields;
@@ -407,10 +404,7 @@ bool TextReader::read(std::string_view text, read_value* out, std::string* error
     if (work.found == 1) return true;
   }
   *out = read_value{};
-  attempt work;
-  work.out = out;
-  work.begin = text.data();
-  work.end = end;
+  attempt work(out, text.data(), end);
   // One reading per layout: on every path through a layout each piece sets
   // all of its fields, so what a path that failed left there is overwritten.
   for (size_t n = 0; n < layouts_.size(); ++n) {

@@ -127,13 +127,16 @@ inline std::string iso_of_day(int64_t day) {
 struct TextReader::attempt {
   using refusal = reader_work::refusal;
   using expectation = reader_work::expectation;
+  attempt(read_value* value, const char* text, const char* text_end)
+      : begin(text), end(text_end), out(value) {}
+
   const char* begin;  // the text as given
   const char* end;    // its last byte but blanks, plus one
   const char* farthest = nullptr;
   expectation expected[6];
   int expected_count = 0;
 
-  int found = 0;    // 0, 1, or 2 for two different values
+  int found = 0;  // 0, 1, or 2 for two different values
   // Set only when needed: a read builds an attempt for every text, and its
   // stores are much of the cost of a text that reads.
   read_value* out;  // the first value read
