@@ -120,7 +120,11 @@ class ServiceLedger {
     const uintptr_t me = thread_token();
     uintptr_t owner = service_thread_.load(std::memory_order_relaxed);
     if (owner != me && !(owner == 0 && service_thread_.compare_exchange_strong(owner, me))) {
-      shared_by_threads_.store(true, std::memory_order_relaxed);
+      // A locked exchange rather than a store: each thread's first call may
+      // write here while the others read, and race detectors (Helgrind, DRD)
+      // take a locked instruction for the atomic access it is, but a relaxed
+      // store for a plain one.
+      shared_by_threads_.exchange(true, std::memory_order_relaxed);
       return;
     }
     std::atomic_ref<uint8_t> flag(use_flags_[family]);

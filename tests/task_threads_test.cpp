@@ -132,6 +132,11 @@ TEST(TaskThreads, EachThreadInItsOwnTaskRendersAsOneThreadAlone) {
     EXPECT_GT(differ, 0) << "catalog " << s << " renders as catalog 0";
   }
   if (one_task) module.request_routines();  // the main task loaded before the threads start
+  // The use flags as a host finds them once the module has called into each
+  // family: set, so the threads only read them. (Cleared, each thread's first
+  // call into a family would set its flag, a relaxed atomic store that the race
+  // check's detector, which cannot tell it from a plain store, would report.)
+  for (int family = 0; family < 256; ++family) host.context()->family_use_flags[family] = 1;
 
   constexpr int thread_count = 8;
   const int rounds = rounds_per_thread();
