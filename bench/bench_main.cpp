@@ -25,6 +25,7 @@
 #include "bench/case_renderers.h"
 #include "bench/checks.h"
 #include "bench/counted_runs.h"
+#include "bench/thread_benchmarks.h"
 #include "bench/timed_benchmarks.h"
 
 namespace kvzdt::bench {
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   register_benchmarks(*path, o.quick);
+  register_thread_benchmarks(*path);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
