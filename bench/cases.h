@@ -8,12 +8,9 @@
 #include <span>
 #include <string>
 
-namespace kvzdt::bench {
+#include "contract/format_facts.h"
 
-enum class value_kind {
-  days,     // a day count
-  seconds,  // a datetime in seconds (AFRDFDT)
-};
+namespace kvzdt::bench {
 
 enum class case_id {
   afrdfdd,
@@ -36,7 +33,7 @@ struct bench_case {
   bool dotted_catalog;  // rendered by the host whose catalog gives format 0 routine 9
   int32_t width;        // the format's default width (AFRDFDT.3: room for 3 decimals)
   int32_t decimals;
-  value_kind kind;
+  value_unit kind;    // what the routine's value counts (format_facts.h)
   int32_t min_width;  // the catalog's limits, for the sweep over widths
   int32_t max_width;
 };
@@ -62,12 +59,12 @@ std::span<const day_band> range_bands();  // years 1582-1899, 1900-2099, 2100-99
 // compares a value: the same small cost under every renderer.
 class value_sweep {
  public:
-  value_sweep(value_kind kind, const day_band& band);
+  value_sweep(value_unit kind, const day_band& band);
   double next() {
     day_offset_ += day_stride_;
     if (day_offset_ >= day_span_) day_offset_ -= day_span_;
     const double day = static_cast<double>(first_day_ + day_offset_);
-    if (kind_ == value_kind::days) return day;
+    if (kind_ == value_unit::days) return day;
     eighth_ += eighth_stride;
     if (eighth_ >= eighths_per_day) eighth_ -= eighths_per_day;
     return day * 86400.0 + eighth_ * 0.125;
@@ -76,7 +73,7 @@ class value_sweep {
  private:
   static constexpr int32_t eighths_per_day = 86400 * 8;
   static constexpr int32_t eighth_stride = 427187;  // coprime with eighths_per_day
-  value_kind kind_;
+  value_unit kind_;
   int32_t first_day_;
   int32_t day_span_;
   int32_t day_stride_;

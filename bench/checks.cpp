@@ -14,11 +14,11 @@ namespace {
 // Values beside the sweep where a renderer is most likely to part from the
 // module: the bounds of the day range, the years 9999 and 10000, negative
 // datetimes, a time that rounds up to 24:00:00.
-std::vector<double> edge_values(value_kind kind) {
+std::vector<double> edge_values(value_unit kind) {
   const double days[] = {-138054, -138053, -1, 0, 1, 3, 12482, 2936549, 2936550, 6589334, 6589335};
   std::vector<double> values;
   for (double d : days) {
-    if (kind == value_kind::days) {
+    if (kind == value_unit::days) {
       values.push_back(d);
     } else {
       for (double tod : {0.0, 0.5, 59.5, 3599.5, 37230.125, 86399.375, 86399.5, 86399.875}) {
@@ -26,7 +26,7 @@ std::vector<double> edge_values(value_kind kind) {
       }
     }
   }
-  if (kind == value_kind::seconds) values.insert(values.end(), {-1.0, -0.5, -86400.5});
+  if (kind == value_unit::seconds) values.insert(values.end(), {-1.0, -0.5, -86400.5});
   return values;
 }
 
@@ -147,7 +147,7 @@ void print_samples(module_path& path, std::vector<case_renderers>& all) {
     printf("\n");
     for (case_renderers& r : all) {
       path.routine_for(*r.c);
-      const double v = r.c->kind == value_kind::days ? day : day * 86400.0 + 37230.125;
+      const double v = r.c->kind == value_unit::days ? day : day * 86400.0 + 37230.125;
       printf("%-10s", r.c->name);
       for (const char* n : names) {
         auto render = renderer_named(n, r);

@@ -12,7 +12,7 @@ namespace {
 // statistics under the name "RENDERER CASE". Templated on the renderer so that
 // the count holds the sweep, one call and the renderer, as the timed loops do.
 template <class Render>
-__attribute__((noinline)) void counted_loop(Render render, value_kind kind, int32_t values) {
+__attribute__((noinline)) void counted_loop(Render render, value_unit kind, int32_t values) {
   value_sweep sweep(kind, full_range);
   char field[field_room];
   for (int32_t i = 0; i < values; ++i) {
@@ -22,7 +22,7 @@ __attribute__((noinline)) void counted_loop(Render render, value_kind kind, int3
 }
 
 template <class Render>
-void count_one(const std::string& name, Render render, value_kind kind, int32_t values) {
+void count_one(const std::string& name, Render render, value_unit kind, int32_t values) {
   counted_loop(render, kind, values / 10 + 1);
   CALLGRIND_ZERO_STATS;
   counted_loop(render, kind, values);
@@ -35,7 +35,7 @@ int count_instructions(module_path& path, std::vector<case_renderers>& all,
                        const std::string& renderer, int32_t values) {
   for (case_renderers& r : all) {
     const std::string name = renderer + " " + r.c->name;
-    const value_kind kind = r.c->kind;
+    const value_unit kind = r.c->kind;
     path.routine_for(*r.c);
     if (renderer == "module" || renderer == "lean") {
       module_column* column = r.module.get();

@@ -20,7 +20,7 @@ struct icu_renderer {
   std::unique_ptr<icu::SimpleDateFormat> format;
   mutable icu::UnicodeString text;  // reused: its buffer stays allocated
   int32_t width;
-  value_kind kind;
+  value_unit kind;
 };
 
 namespace {
@@ -28,8 +28,8 @@ namespace {
 constexpr double days_1960_to_1970 = 3653.0;
 constexpr double milliseconds_per_day = 86400000.0;
 
-UDate udate_of(value_kind kind, double value) {
-  if (kind == value_kind::days) return (value - days_1960_to_1970) * milliseconds_per_day;
+UDate udate_of(value_unit kind, double value) {
+  if (kind == value_unit::days) return (value - days_1960_to_1970) * milliseconds_per_day;
   return (value - days_1960_to_1970 * 86400.0) * 1000.0;
 }
 

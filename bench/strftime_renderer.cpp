@@ -15,7 +15,7 @@ struct strftime_renderer {
   locale_t locale;
   const char* pattern;
   int32_t width;
-  value_kind kind;
+  value_unit kind;
   bool milliseconds;
 };
 
@@ -83,7 +83,7 @@ const strftime_renderer* make_strftime_renderer(case_id id) {
 void render_strftime(const strftime_renderer* r, double value, char* field) {
   char text[field_room];
   size_t length;
-  if (r->kind == value_kind::days) {
+  if (r->kind == value_unit::days) {
     const struct tm t = tm_of(static_cast<int32_t>(value), 0);
     length = strftime_l(text, sizeof text, r->pattern, &t, r->locale);
   } else {

@@ -10,7 +10,7 @@ namespace kvzdt::bench {
 namespace {
 
 template <class Render>
-void sweep_values(benchmark::State& state, value_kind kind, const day_band& band, Render render) {
+void sweep_values(benchmark::State& state, value_unit kind, const day_band& band, Render render) {
   value_sweep sweep(kind, band);
   char field[field_room];
   for (auto _ : state) {

@@ -27,6 +27,9 @@ void check_language(CheckContext& context) {
 
 std::vector<Finding> check_catalog(const host::Catalog& catalog, const CheckOptions& options) {
   std::vector<Finding> findings;
+  for (const host::CatalogError& warning : catalog.warnings) {
+    findings.push_back({warning.line, false, warning.what});
+  }
   if (catalog.number != message_catalog) {
     findings.push_back({catalog.catalog_line > 0 ? catalog.catalog_line : 1, true,
                         "catalog number " + hex(catalog.number) +

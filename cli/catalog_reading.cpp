@@ -1,5 +1,6 @@
 #include "cli/catalog_reading.h"
 
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
 
 namespace kvzdt::cli {
@@ -12,9 +13,7 @@ bool is_digit(char c) {
 }  // namespace
 
 int numbers_in_record(int record) {
-  if (record == format_afrdfwdx) return record_number_count + wdx_break_count;
-  if (record == format_afrdfwkx) return record_number_count + wkx_break_count;
-  return record_number_count;
+  return record_number_count + break_count_of_record(record);
 }
 
 RecordReading read_record(std::string_view text, int count) {

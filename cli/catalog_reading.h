@@ -14,8 +14,8 @@
 
 namespace kvzdt::cli {
 
-// Numbers the loader reads from width record i: eight, and for records 3 and
-// 4 the five and seven break numbers after them.
+// Numbers the loader reads from width record i: eight, and the break numbers
+// after them for the records that carry them.
 int numbers_in_record(int record);
 
 struct RecordReading {

@@ -14,29 +14,30 @@ std::string location(const std::string& path, int line) {
 }
 
 void write_count(const std::string& path, int errors, int warnings, OutputBuffer& out) {
-  out.write(path + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-            std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n"));
+  out.write_message(path + ": " + std::to_string(errors) +
+                    (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+                    (warnings == 1 ? " warning\n" : " warnings\n"));
 }
 
 // Checks one file and ends with its count line; true when it has no errors.
 bool check_file(const std::string& path, const CheckOptions& options, OutputBuffer& out) {
   std::string text, reason;
   if (!host::read_file_text(path, &text, &reason)) {
-    out.write(path + ": error: cannot read: " + reason + "\n");
+    out.write_message(path + ": error: cannot read: " + reason + "\n");
     write_count(path, 1, 0, out);
     return false;
   }
   host::Catalog catalog;
   host::CatalogError error;
   if (!host::parse_catalog(text, path, &catalog, &error)) {
-    out.write(location(error.file, error.line) + ": error: " + error.what + "\n");
+    out.write_message(location(error.file, error.line) + ": error: " + error.what + "\n");
     write_count(path, 1, 0, out);
     return false;
   }
   int errors = 0, warnings = 0;
   for (const Finding& finding : check_catalog(catalog, options)) {
-    out.write(location(path, finding.line) + (finding.error ? ": error: " : ": warning: ") +
-              finding.text + "\n");
+    out.write_message(location(path, finding.line) + (finding.error ? ": error: " : ": warning: ") +
+                      finding.text + "\n");
     ++(finding.error ? errors : warnings);
   }
   write_count(path, errors, warnings, out);

@@ -56,6 +56,10 @@ std::string bytes(size_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+std::string characters(size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
 std::string widths_text(int first, int last) {
   if (first == last) return "width " + std::to_string(first);
   return "widths " + std::to_string(first) + " to " + std::to_string(last);

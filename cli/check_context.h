@@ -66,9 +66,14 @@ class CheckContext {
 };
 
 // Texts of the findings: a quoted text as messages show it, "1 byte" /
-// "N bytes", "width W" / "widths A to B".
-using host::quoted;
+// "N bytes" for what the host stores, "1 character" / "N characters" for what
+// a field shows (characters of the host's set, whatever the catalog file's
+// encoding), "width W" / "widths A to B".
+inline std::string quoted(std::string_view text) {
+  return host::quoted_text(text);
+}
 std::string bytes(size_t count);
+std::string characters(size_t count);
 std::string widths_text(int first, int last);
 
 // The largest number a width record holds.

@@ -5,13 +5,15 @@
 
 #include "cli/catalog_reading.h"
 #include "cli/check_context.h"
+#include "cli/format_names.h"
 #include "cli/format_request.h"
 #include "cli/layout_model.h"
+#include "contract/format_facts.h"
 
 namespace kvzdt::cli {
 namespace {
 
-// AFRDFDT's decimals; false when they are inconsistent.
+// A format's decimals; false when they are inconsistent.
 bool check_decimals(CheckContext& context, int line, const std::string& where,
                     const std::vector<int>& n) {
   const int low = n[record_min_decimals], high = n[record_max_decimals];
@@ -32,13 +34,11 @@ bool check_decimals(CheckContext& context, int line, const std::string& where,
   return true;
 }
 
-// The routines that read another record need it usable: the break numbers
-// of records 3 and 4, the date routine of record 1.
+// The routines that read another record need it usable: the record of their
+// break numbers, AFRDFDT's date-part record.
 bool routine_inputs_usable(const CheckContext& context, int routine) {
-  if (routine == routine_month_name_date) return context.records[format_afrdfwdx].usable;
-  if (routine == routine_weekday_date) return context.records[format_afrdfwkx].usable;
-  if (routine == routine_datetime) return context.records[date_part_record].usable;
-  return true;
+  const int record = record_read_by(routine);
+  return record < 0 || context.records[record].usable;
 }
 
 LanguageWords language_words(const CheckContext& context) {
@@ -50,20 +50,19 @@ LanguageWords language_words(const CheckContext& context) {
   };
   LanguageWords language;
   language.words = context.words;
-  for (int i = 0; i < wdx_break_count; ++i)
-    language.wdx_breaks[i] = number(format_afrdfwdx, record_number_count + i);
-  for (int i = 0; i < wkx_break_count; ++i)
-    language.wkx_breaks[i] = number(format_afrdfwkx, record_number_count + i);
+  for (int record = 0; record < format_count; ++record) {
+    for (int i = 0; i < break_count_of_record(record); ++i)
+      language.breaks[record][i] = number(record, record_number_count + i);
+  }
   language.date_routine = number(date_part_record, record_routine_index);
   language.double_width = context.options().double_width;
   return language;
 }
 
 void check_breaks(CheckContext& context, int routine) {
-  const int record = routine;  // the breaks of routine 3 are in record 3, of routine 4 in record 4
+  const int record = record_read_by(routine);  // the routine's break numbers
   const std::vector<int16_t>& n = context.records[record].numbers;
-  const int layouts =
-      routine == routine_month_name_date ? wdx_break_count - 1 : wkx_break_count - 1;
+  const int layouts = break_count_of_record(record) - 1;
   const int line = context.line_of(context.record_message(record));
   for (int layout = 1; layout < layouts; ++layout) {
     const int from = n[record_number_count + layout], to = n[record_number_count + layout + 1];
@@ -82,21 +81,21 @@ void check_breaks(CheckContext& context, int routine) {
   }
 }
 
-void check_datetime_words(CheckContext& context, int format, int line,
+void check_datetime_words(CheckContext& context, int routine, int format, int line,
                           const LanguageWords& language) {
   for (int m = 0; m < 12; ++m) {
     const std::string& month = language.words[word_short_month + m];
     if (month.size() > longest_datetime_month) {
       context.add(line, true,
                   context.where_record(format) + "word " + std::to_string(word_short_month + m) +
-                      " (" + word_role(word_short_month + m) + ") has " + bytes(month.size()) +
+                      " (" + word_role(word_short_month + m) + ") has " + characters(month.size()) +
                       ": the datetime text holds month words of up to " +
-                      bytes(longest_datetime_month));
+                      characters(longest_datetime_month));
     }
   }
   const int date_routine = language.date_routine;
   const int date_line = context.line_of(context.record_message(date_part_record));
-  if (date_routine == routine_datetime) {
+  if (date_routine == routine) {
     context.add(date_line, true,
                 context.where_record(date_part_record) +
                     "names routine 7: AFRDFDT renders its date part with this "
@@ -113,23 +112,26 @@ void check_datetime_words(CheckContext& context, int format, int line,
 
 // What depends on the routine and the words but not on the format's
 // limits, reported once however many formats use the routine.
-void check_routine_once(CheckContext& context, int routine, int format, int line) {
+void check_routine_once(CheckContext& context, routine_id routine, int format, int line) {
   if (!context.checked_routines.insert(routine).second) return;
   const LanguageWords language = language_words(context);
-  if (routine == routine_month_name_date || routine == routine_weekday_date) {
+  if (facts_of(routine).break_count > 0) {
     check_breaks(context, routine);
     for (const Outcome& layout : work_area_texts(routine, language)) {
-      if (layout.text.size() > work_area_bytes) {
+      if (layout.text.size() > work_area_size) {
         context.add(line, true,
                     context.where_record(format) + layout.layout + " makes " + quoted(layout.text) +
                         ", " + bytes(layout.text.size()) + ": more than the routine's " +
-                        std::to_string(work_area_bytes) + "-byte work area");
+                        std::to_string(work_area_size) + "-byte work area");
       }
     }
   }
-  if (routine == routine_datetime) check_datetime_words(context, format, line, language);
+  if (facts_of(routine).calls_date_routine)
+    check_datetime_words(context, routine, format, line, language);
 }
 
+// A routine of narrow_cut::text_below_minimum: the minimum holds the longest
+// short month and the two-digit year.
 void check_month_year_minimum(CheckContext& context, int format, int line, int low,
                               const LanguageWords& language) {
   size_t longest = 0;
@@ -144,15 +146,16 @@ void check_month_year_minimum(CheckContext& context, int format, int line, int l
     context.add(line, true,
                 context.where_record(format) + "minimum width " + std::to_string(low) +
                     " is below the longest short month, " + quoted(language.words[longest_index]) +
-                    " (" + bytes(longest) +
+                    " (" + characters(longest) +
                     "), plus 2: a narrower field cannot hold the month word and the year");
   }
 }
 
 // The worst outcome at a width: no layout, then a cut, then a fitting text.
-// The word routines cut a word on purpose (their narrow fields show its
-// first letters), and AFRDFMY's narrow fields have a finding of their own.
-std::optional<Outcome> worst(const std::vector<Outcome>& outcomes, int routine) {
+// A routine whose narrow fields show a cut text by design (narrow_cut) gives
+// no finding for it here: the word routines' minimum is the translator's, and
+// AFRDFMY's has a finding of its own (check_month_year_minimum).
+std::optional<Outcome> worst(const std::vector<Outcome>& outcomes, routine_id routine) {
   const auto rank = [](Outcome::Kind kind) {
     switch (kind) {
       case Outcome::Kind::unwritten:
@@ -169,9 +172,7 @@ std::optional<Outcome> worst(const std::vector<Outcome>& outcomes, int routine) 
   std::optional<Outcome> found;
   for (const Outcome& outcome : outcomes) {
     if (outcome.kind == Outcome::Kind::fits) continue;
-    if (outcome.kind == Outcome::Kind::cut &&
-        (routine == routine_month_word || routine == routine_month_year ||
-         routine == routine_weekday_word)) {
+    if (outcome.kind == Outcome::Kind::cut && facts_of(routine).narrow != narrow_cut::none) {
       continue;
     }
     if (!found || rank(outcome.kind) > rank(found->kind) ||
@@ -186,11 +187,11 @@ std::string describe(const Outcome& outcome) {
   switch (outcome.kind) {
     case Outcome::Kind::cut:
       return outcome.layout + " is cut: " + quoted(outcome.text) + " needs " +
-             bytes(outcome.text.size());
+             characters(outcome.text.size());
     case Outcome::Kind::blank:
       return outcome.text.empty() ? "no layout holds the width: the field is blank"
                                   : "no layout for the month word " + quoted(outcome.text) + " (" +
-                                        bytes(outcome.text.size()) + "): the field is blank";
+                                        characters(outcome.text.size()) + "): the field is blank";
     case Outcome::Kind::unwritten:
       return "the routine has no layout for the width and leaves the field unwritten";
     case Outcome::Kind::fits:
@@ -199,8 +200,8 @@ std::string describe(const Outcome& outcome) {
   return "";
 }
 
-void check_widths(CheckContext& context, int format, int routine, int line, int low, int high,
-                  int decimals, const LanguageWords& language) {
+void check_widths(CheckContext& context, int format, routine_id routine, int line, int low,
+                  int high, int decimals, const LanguageWords& language) {
   std::optional<Outcome> open;  // the finding of the widths from `first` on
   int first = 0;
   const auto close = [&](int last) {
@@ -221,15 +222,16 @@ void check_widths(CheckContext& context, int format, int routine, int line, int 
   close(high);
 }
 
-void check_default(CheckContext& context, int format, int routine, int line, int width,
+void check_default(CheckContext& context, int format, routine_id routine, int line, int width,
                    int decimals, const LanguageWords& language) {
   const std::string where =
       context.where_record(format) + "the default width " + std::to_string(width) + " ";
   for (const Outcome& outcome : routine_outcomes(routine, width, decimals, language)) {
     if (outcome.kind == Outcome::Kind::cut &&
-        (routine == routine_month_word || routine == routine_weekday_word)) {
-      context.add(line, false,
-                  where + "cuts " + quoted(outcome.text) + " (" + bytes(outcome.text.size()) + ")");
+        facts_of(routine).narrow == narrow_cut::first_letters) {
+      context.add(
+          line, false,
+          where + "cuts " + quoted(outcome.text) + " (" + characters(outcome.text.size()) + ")");
       return;
     }
     if (outcome.kind != Outcome::Kind::fits) return;  // a finding of its own already
@@ -251,7 +253,7 @@ void check_format(CheckContext& context, int format) {
   std::vector<int> n(record.numbers.begin(), record.numbers.end());
   const int line = context.line_of(context.record_message(format));
   const std::string where = context.where_record(format);
-  if (context.options().double_width && format != 0) {
+  if (context.options().double_width && widths_double(format)) {
     for (int i : {record_max_width, record_default_width}) {
       n[i] *= 2;
       if (n[i] > largest_16_bit) {
@@ -263,13 +265,14 @@ void check_format(CheckContext& context, int format) {
       }
     }
   }
-  const int routine = n[record_routine_index];
-  if (routine < 0 || routine >= routine_count) {
+  const int index = n[record_routine_index];
+  if (!is_routine_index(index)) {
     context.add(line, true,
-                where + "routine index " + std::to_string(routine) + " is not 0 to " +
+                where + "routine index " + std::to_string(index) + " is not 0 to " +
                     std::to_string(routine_count - 1));
     return;
   }
+  const routine_id routine = static_cast<routine_id>(index);
   const int low = n[record_min_width], high = n[record_max_width],
             default_width = n[record_default_width];
   bool limits_ok = true;
@@ -292,21 +295,22 @@ void check_format(CheckContext& context, int format) {
   }
   int decimals = 0;
   bool decimals_ok = true;
-  if (format == format_afrdfdt) {
+  if (facts_of(format).decimals) {
     decimals = n[record_default_decimals];
     decimals_ok = check_decimals(context, line, where, n);
   } else if (n[record_min_decimals] || n[record_max_decimals] || n[record_default_decimals]) {
     context.add(line, false,
                 where + "decimals " + std::to_string(n[record_min_decimals]) + ", " +
                     std::to_string(n[record_max_decimals]) + " and " +
-                    std::to_string(n[record_default_decimals]) +
-                    " are not used: only AFRDFDT has decimals");
+                    std::to_string(n[record_default_decimals]) + " are not used: only " +
+                    formats_with_decimals() + " has decimals");
   }
 
   if (!context.words_usable || !routine_inputs_usable(context, routine)) return;
   const LanguageWords language = language_words(context);
   check_routine_once(context, routine, format, line);
-  if (routine == routine_month_year) check_month_year_minimum(context, format, line, low, language);
+  if (facts_of(routine).narrow == narrow_cut::text_below_minimum)
+    check_month_year_minimum(context, format, line, low, language);
   if (!limits_ok) return;
   check_widths(context, format, routine, line, std::max(low, 1), std::min(high, largest_width),
                decimals, language);

@@ -4,6 +4,7 @@
 
 #include "cli/catalog_reading.h"
 #include "cli/check_context.h"
+#include "contract/format_facts.h"
 
 namespace kvzdt::cli {
 
@@ -48,8 +49,8 @@ void check_record(CheckContext& context, int record) {
   const int written = static_cast<int>(reading.written.size());
   const std::string numbers = std::to_string(record_number_count) + " numbers";
   const std::string needs =
-      record == format_afrdfwdx || record == format_afrdfwkx
-          ? numbers + " and " + std::to_string(count - record_number_count) + " break numbers"
+      break_count_of_record(record) > 0
+          ? numbers + " and " + std::to_string(break_count_of_record(record)) + " break numbers"
           : numbers;
   bool faulty = false;
 

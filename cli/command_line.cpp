@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli/output.h"
+
 namespace kvzdt::cli {
 namespace {
 
@@ -170,6 +172,24 @@ CLI::Validator language_number() {
                  std::to_string(limits::min()) + " to " + std::to_string(limits::max());
         }
         return std::string();
+      },
+      "");
+}
+
+CLI::Validator output_encoding_name() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        OutputEncoding encoding;
+        if (parse_output_encoding(text, &encoding)) return std::string();
+        std::string names;
+        const size_t count = std::size(output_encoding_names);
+        for (size_t i = 0; i < count; ++i) {
+          names += std::string(i == 0          ? ""
+                               : i + 1 < count ? ", "
+                                               : " or ") +
+                   output_encoding_names[i];
+        }
+        return "\"" + text + "\" is not an output encoding: give " + names;
       },
       "");
 }

@@ -51,4 +51,7 @@ class HelpFormatter : public CLI::Formatter {
 // said in words when it is not.
 CLI::Validator language_number();
 
+// Checks --output-encoding's text: auto, utf-8 or windows-1252.
+CLI::Validator output_encoding_name();
+
 }  // namespace kvzdt::cli

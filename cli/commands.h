@@ -32,7 +32,7 @@ int run_list(const HostOptions& host);
 int run_check(const HostOptions& host, const std::vector<std::string>& catalogs);
 int print_version(const HostOptions& host);
 
-// "kvzdt: " and the text, on standard error.
+// "kvzdt: " and the text (a message: UTF-8), on standard error.
 void report(const std::string& text);
 
 // Opens the module session, reporting a failure; null on failure.

@@ -94,34 +94,39 @@ std::string numbers_text(int count) {
 bool fit_file(const std::string& path, const FitSettings& settings, bool write, OutputBuffer& out) {
   std::string text, reason;
   if (!host::read_file_text(path, &text, &reason)) {
-    out.write(path + ": error: cannot read: " + reason + "\n");
+    out.write_message(path + ": error: cannot read: " + reason + "\n");
     return false;
   }
   host::Catalog catalog;
   host::CatalogError error;
   if (!host::parse_catalog(text, path, &catalog, &error)) {
-    out.write(error.file + ":" + std::to_string(error.line) + ": error: " + error.what + "\n");
+    out.write_message(error.file + ":" + std::to_string(error.line) + ": error: " + error.what +
+                      "\n");
     return false;
+  }
+  for (const host::CatalogError& warning : catalog.warnings) {
+    report(warning.file + ":" + std::to_string(warning.line) + ": warning: " + warning.what);
   }
   const CatalogFit fit = fit_catalog(catalog, text, settings);
   for (const FitLine& line : fit.lines) {
-    out.write(path + ":" + std::to_string(line.line) + (line.problem ? ": cannot fit: " : ": ") +
-              line.text + "\n");
+    out.write_message(path + ":" + std::to_string(line.line) +
+                      (line.problem ? ": cannot fit: " : ": ") + line.text + "\n");
   }
   if (fit.changed_numbers == 0) {
-    out.write(path + ": nothing to change\n");
+    out.write_message(path + ": nothing to change\n");
     return fit.problems == 0;
   }
   if (!write) {
-    out.write(path + ": " + numbers_text(fit.changed_numbers) + " to change\n");
-    out.write(unified_diff(path, text, fit.fitted_text));
+    out.write_message(path + ": " + numbers_text(fit.changed_numbers) + " to change\n");
+    out.write_file_lines(unified_diff(path, text, fit.fitted_text),
+                         catalog.encoding == host::CatalogEncoding::utf_8);
     return false;
   }
   if (!replace_file(path, fit.fitted_text, &reason)) {
-    out.write(path + ": error: cannot write: " + reason + "\n");
+    out.write_message(path + ": error: cannot write: " + reason + "\n");
     return false;
   }
-  out.write(path + ": " + numbers_text(fit.changed_numbers) + " rewritten\n");
+  out.write_message(path + ": " + numbers_text(fit.changed_numbers) + " rewritten\n");
   return fit.problems == 0;
 }
 

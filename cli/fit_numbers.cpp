@@ -6,17 +6,21 @@
 #include "cli/format_request.h"
 #include "cli/layout_model.h"
 #include "cli/module_session.h"
-#include "host/shown_bytes.h"
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
+#include "host/shown_bytes.h"
 
 namespace kvzdt::cli {
 namespace {
 
-// Records 3 and 4: the break numbers follow the numbers of a width record.
+// The break numbers follow the numbers of a width record.
 constexpr int first_break = record_number_count;
 
 using Kind = Outcome::Kind;
-using host::quoted;
+// A word or field, as messages show it.
+std::string quoted(std::string_view text) {
+  return host::quoted_text(text);
+}
 
 bool all_fit(const std::vector<Outcome>& outcomes) {
   return !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),
@@ -41,8 +45,8 @@ const Outcome& longest_text(const std::vector<Outcome>& outcomes) {
 
 // A word's routines that show a narrow field's first letters by design: their
 // minimum is the translator's to choose.
-bool cuts_by_design(int routine) {
-  return routine == routine_month_word || routine == routine_weekday_word;
+bool cuts_by_design(routine_id routine) {
+  return facts_of(routine).narrow == narrow_cut::first_letters;
 }
 
 std::string characters(size_t count) {
@@ -86,8 +90,7 @@ class LanguageFitter {
   }
 
   LanguageFit run() {
-    fit_breaks(format_afrdfwdx, wdx_break_count);
-    fit_breaks(format_afrdfwkx, wkx_break_count);
+    for (int record = 0; record < format_count; ++record) fit_breaks(record);
     copy_breaks();
     for (int format = 0; format < format_count; ++format) fit_format(format);
     std::stable_sort(fit_.changes.begin(), fit_.changes.end(),
@@ -101,14 +104,12 @@ class LanguageFitter {
   bool pinned(int record, int index) const { return input_.records[record].pinned.count(index); }
 
   void copy_breaks() {
-    const auto copy = [this](int record, int16_t* breaks, int count) {
-      if (!input_.records[record].usable) return;
-      for (int i = 0; i < count; ++i) {
-        breaks[i] = static_cast<int16_t>(numbers_[record][first_break + i]);
+    for (int record = 0; record < format_count; ++record) {
+      if (!input_.records[record].usable) continue;
+      for (int i = 0; i < break_count_of_record(record); ++i) {
+        language_.breaks[record][i] = static_cast<int16_t>(numbers_[record][first_break + i]);
       }
-    };
-    copy(format_afrdfwdx, language_.wdx_breaks, wdx_break_count);
-    copy(format_afrdfwkx, language_.wkx_breaks, wkx_break_count);
+    }
   }
 
   void set(int record, int index, int to, std::string reason) {
@@ -122,12 +123,14 @@ class LanguageFitter {
 
   void problem(int record, std::string text) { fit_.problems.push_back({record, std::move(text)}); }
 
-  // The break numbers of record 3 (routine 3) or 4 (routine 4): each layout
-  // from the smallest width at which it is whole for every value, and above
-  // the break before it. Number 0, the leading mode, stays.
-  void fit_breaks(int record, int count) {
-    if (!input_.records[record].usable) return;
-    const int routine = record;  // the breaks of routine 3 are in record 3, of routine 4 in 4
+  // The break numbers of a record that carries them, for the routine of the
+  // same index that picks its layout by them: each layout from the smallest
+  // width at which it is whole for every value, and above the break before
+  // it. Number 0, the leading mode, stays.
+  void fit_breaks(int record) {
+    const int count = break_count_of_record(record);
+    if (count == 0 || !input_.records[record].usable) return;
+    const routine_id routine = facts_of(record).routine;
     const int layouts = count - 1;
     int previous = 0;
     for (int n = 1; n <= layouts; ++n) {
@@ -137,7 +140,7 @@ class LanguageFitter {
         continue;
       }
       LanguageWords probe = language_;
-      int16_t* breaks = routine == routine_month_name_date ? probe.wdx_breaks : probe.wkx_breaks;
+      int16_t* breaks = probe.breaks[record];
       // Breaks that give layout n every width from 0 up.
       for (int j = 1; j <= layouts; ++j) breaks[j] = largest_width;
       breaks[n] = 0;
@@ -154,10 +157,10 @@ class LanguageFitter {
         problem(record, "layout " + std::to_string(n) + " is whole at no width: not fitted");
         return;
       }
-      if (text.size() > work_area_bytes) {
+      if (text.size() > work_area_size) {
         problem(record, "layout " + std::to_string(n) + " makes " + quoted(text) + ", " +
                             characters(text.size()) + ": more than the routine's " +
-                            std::to_string(work_area_bytes) + "-byte work area holds");
+                            std::to_string(work_area_size) + "-byte work area holds");
       }
       const bool after_previous = n > 1 && smallest <= previous;
       const int to = after_previous ? previous + 1 : smallest;
@@ -171,37 +174,33 @@ class LanguageFitter {
   }
 
   // What the field shows at width w for the format's routine.
-  std::vector<Outcome> outcomes_at(int routine, int w, int decimals) const {
+  std::vector<Outcome> outcomes_at(routine_id routine, int w, int decimals) const {
     return routine_outcomes(routine, w, decimals, language_);
   }
 
-  bool inputs_usable(int format, int routine) {
-    const auto needs = [&](int record) {
-      if (input_.records[record].usable) return true;
-      problem(format, "not fitted: it needs record " + std::to_string(record) +
-                          ", whose numbers cannot be read");
-      return false;
-    };
-    if (routine == routine_month_name_date) return needs(format_afrdfwdx);
-    if (routine == routine_weekday_date) return needs(format_afrdfwkx);
-    if (routine == routine_datetime) return needs(date_part_record);
-    return true;
+  bool inputs_usable(int format, routine_id routine) {
+    const int record = record_read_by(routine);
+    if (record < 0 || input_.records[record].usable) return true;
+    problem(format, "not fitted: it needs record " + std::to_string(record) +
+                        ", whose numbers cannot be read");
+    return false;
   }
 
   void fit_format(int format) {
     if (!input_.records[format].usable) return;
     std::vector<int>& n = numbers_[format];
-    const int routine = n[record_routine_index];
-    if (routine < 0 || routine >= routine_count) {
-      problem(format, "not fitted: routine index " + std::to_string(routine) + " is not 0 to " +
+    const int index = n[record_routine_index];
+    if (!is_routine_index(index)) {
+      problem(format, "not fitted: routine index " + std::to_string(index) + " is not 0 to " +
                           std::to_string(routine_count - 1));
       return;
     }
+    const routine_id routine = static_cast<routine_id>(index);
     if (!inputs_usable(format, routine)) return;
-    // The loader doubles the maximum and default of every format but the first.
-    const bool doubled = input_.double_width && format != format_afrdfdd;
+    // The loader doubles the maximum and default of the formats widths_double names.
+    const bool doubled = input_.double_width && widths_double(format);
     const auto field_width = [doubled](int number) { return doubled ? 2 * number : number; };
-    const int decimals = format == format_afrdfdt ? n[record_default_decimals] : 0;
+    const int decimals = facts_of(format).decimals ? n[record_default_decimals] : 0;
 
     if (!pinned(format, record_default_width)) {
       const int floor = cuts_by_design(routine) ? n[record_min_width] : 1;
@@ -236,7 +235,8 @@ class LanguageFitter {
 
   // Why the default is `number`: the narrowest field that shows the fullest
   // layout, and the doubling that makes `doubled_width` of it.
-  std::string default_reason(int routine, int decimals, int number, int doubled_width) const {
+  std::string default_reason(routine_id routine, int decimals, int number,
+                             int doubled_width) const {
     int narrowest = doubled_width == 0 ? number : 1;
     while (doubled_width != 0 && narrowest < doubled_width &&
            !all_fullest(outcomes_at(routine, narrowest, decimals))) {
@@ -260,7 +260,7 @@ class LanguageFitter {
   // The minimum: the first width of the run of whole widths that holds the
   // default. Widths of that run above the default up to the maximum must be
   // whole as well; the maximum is the translator's, so a gap is a problem.
-  void fit_minimum(int format, int routine, int decimals, int default_width, int top) {
+  void fit_minimum(int format, routine_id routine, int decimals, int default_width, int top) {
     const auto whole = [&](int w) { return all_fit(outcomes_at(routine, w, decimals)); };
     if (!whole(default_width)) {
       problem(format, "the pinned default shows no whole layout: " +
@@ -307,7 +307,7 @@ std::string number_name(int record, int index) {
   if (index == record_min_width) return "minimum";
   if (index == record_max_width) return "maximum";
   if (index == record_default_width) return "default";
-  if ((record == format_afrdfwdx || record == format_afrdfwkx) && index > first_break) {
+  if (break_count_of_record(record) > 0 && index > first_break) {
     return "break " + std::to_string(index - first_break);
   }
   return "";

@@ -1,18 +1,25 @@
-// The nine formats' names as the tool prints them, by format index: the
-// registered name fields without their trailing blanks and zero bytes.
+// The formats' names as the tool prints them, from their facts.
 #pragma once
 
 #include <string>
 
-#include "contract/records.h"
+#include "contract/format_facts.h"
 
 namespace kvzdt::cli {
 
+// Format i's name, e.g. "AFRDFWKX" (the name field without its filler).
 inline std::string format_name(int format) {
-  const char* field = format_name_fields[format];
-  int length = name_field_size;
-  while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == '\0')) --length;
-  return std::string(field, length);
+  return facts_of(format).name;
+}
+
+// The formats whose descriptors carry decimals, e.g. "AFRDFDT".
+inline std::string formats_with_decimals() {
+  std::string names;
+  for (int format = 0; format < format_count; ++format) {
+    if (!facts_of(format).decimals) continue;
+    names += (names.empty() ? "" : " and ") + format_name(format);
+  }
+  return names;
 }
 
 }  // namespace kvzdt::cli

@@ -24,15 +24,20 @@ std::string left(const std::string& text, size_t width) {
 }  // namespace
 
 void report(const std::string& text) {
-  const std::string line = "kvzdt: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  write_error_message("kvzdt: " + text + "\n");
 }
 
 std::unique_ptr<ModuleSession> open_session(const HostOptions& host) {
   std::string error;
   std::unique_ptr<ModuleSession> session = ModuleSession::open(host, &error);
-  if (!session) report(error);
+  if (!session) {
+    report(error);
+    return session;
+  }
+  for (const host::CatalogError& warning : session->catalog_warnings()) {
+    report("catalog " + warning.file + ":" + std::to_string(warning.line) +
+           ": warning: " + warning.what);
+  }
   return session;
 }
 

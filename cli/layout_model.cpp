@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/layout_tables.h"
 #include "contract/language_area.h"
+#include "formats/layout_tables.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -13,6 +13,9 @@ constexpr const char* example_day = "25";
 constexpr const char* example_year = "2004";
 constexpr const char* example_short_year = "04";
 constexpr const char* example_month = "03";
+constexpr const char* example_hours = "10";
+constexpr const char* example_minutes = "20";
+constexpr const char* example_seconds = "30";
 
 using Kind = Outcome::Kind;
 
@@ -74,16 +77,12 @@ std::string element_text(const LanguageWords& language, layout_element element) 
       return example_year;
     case element_two_digit_year:
       return example_short_year;
-    case element_short_month:
-      return title_case(longest(language, word_short_month, 12));
-    case element_full_month:
-      return longest(language, word_full_month, 12);
-    case element_short_weekday:
-      return longest(language, word_short_weekday, 7);
-    case element_full_weekday:
-      return longest(language, word_full_weekday, 7);
-    default:
-      return word(language, element);
+    default: {
+      // A word element: its longest word, as the routines write it.
+      const element_words words = words_of_element(element);
+      const std::string& text = longest(language, words.first, words.count);
+      return words.title_case ? title_case(text) : text;
+    }
   }
 }
 
@@ -150,7 +149,7 @@ std::vector<Outcome> numeric_date(int width, const LanguageWords& language) {
         text += ' ';
         break;
       case 's':
-        text += separator.empty() ? '?' : separator[0];
+        text += separator.empty() ? separator_of_empty_word : separator[0];
         break;
       case 'd':
         text += example_day;
@@ -215,6 +214,26 @@ std::string decimal_digits(int count) {
   return digits;
 }
 
+// The time part's example text by the routine's layout of two-digit hours.
+void add_time_part(int width, int decimals, std::string* text, std::string* layout_name) {
+  time_layout layout;
+  time_layout_for(width, hours_width, decimals, &layout);
+  *text += example_hours;
+  if (!layout.minutes) {
+    *layout_name += ", hours";
+    return;
+  }
+  *text += std::string(":") + example_minutes;
+  if (!layout.seconds) {
+    *layout_name += ", hours, minutes";
+    return;
+  }
+  *text += std::string(":") + example_seconds;
+  if (layout.shown >= 1) text->append(".").append(decimal_digits(layout.shown));
+  *layout_name +=
+      layout.shown >= 1 ? ", time with " + std::to_string(layout.shown) + " decimals" : ", time";
+}
+
 // The datetime routine's arrangement, step by step as it works it out.
 Outcome datetime_for_month(int w, int asked_decimals, const std::string& month) {
   const int L = static_cast<int>(month.size());
@@ -222,24 +241,13 @@ Outcome datetime_for_month(int w, int asked_decimals, const std::string& month) 
   const bool long_date = widths.date_width == L + long_date_extra;
   std::string text = example_day + month + (long_date ? example_year : example_short_year);
   std::string layout = long_date ? "day, month word, year" : "day, month word, two-digit year";
-  const int d = widths.decimals;
   if (widths.has_time) {
     text += ':';
-    if (widths.time_width == hours_width) {
-      text += "10";
-      layout += ", hours";
-    } else if (widths.time_width == hours_minutes_width) {
-      text += "10:20";
-      layout += ", hours, minutes";
-    } else {
-      text += "10:20:30";
-      if (d >= 1) text += "." + decimal_digits(d);
-      layout += d >= 1 ? ", time with " + std::to_string(d) + " decimals" : ", time";
-    }
+    add_time_part(widths.time_width, widths.decimals, &text, &layout);
   }
   const int asked = asked_decimals > 0 ? asked_decimals : 0;
-  const bool fullest = widths.has_time && d == asked && long_date &&
-                       widths.time_width == full_time_width + asked + (asked >= 1 ? 1 : 0);
+  const bool fullest = widths.has_time && widths.decimals == asked && long_date &&
+                       widths.time_width == full_time_width_with(asked);
   return placed(text, w, layout, fullest);
 }
 
@@ -264,7 +272,10 @@ std::vector<Outcome> single_word(int width, const std::string& longest_word, con
 
 }  // namespace
 
-std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
+// No default cases: a routine a switch leaves out fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+std::vector<Outcome> routine_outcomes(routine_id routine, int width, int decimals,
                                       const LanguageWords& language) {
   switch (routine) {
     case routine_numeric_date:
@@ -274,11 +285,11 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
     case routine_weekday_number:
       return {placed("5", width, "the weekday number", true)};
     case routine_month_name_date:
-      return by_breaks<wdx_break_count - 1>(element_layouts(month_name_layouts, language),
-                                            language.wdx_breaks, width);
+      return by_breaks<wdx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_weekday_date:
-      return by_breaks<wkx_break_count - 1>(element_layouts(weekday_layouts, language),
-                                            language.wkx_breaks, width);
+      return by_breaks<wkx_break_count - 1>(work_area_texts(routine, language),
+                                            language.breaks[record_read_by(routine)], width);
     case routine_month_word:
       return single_word(width, longest(language, word_full_month, 12), "the month word");
     case routine_month_year:
@@ -289,15 +300,28 @@ std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
       return single_word(width, longest(language, word_full_weekday, 7), "the weekday word");
     case routine_dotted_date:
       return dotted_date(width);
-    default:
-      return {};
   }
+  return {};  // not reached for a routine_id: every routine has its case
 }
 
-std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language) {
-  if (routine == routine_month_name_date) return element_layouts(month_name_layouts, language);
-  if (routine == routine_weekday_date) return element_layouts(weekday_layouts, language);
-  return {};
+std::vector<Outcome> work_area_texts(routine_id routine, const LanguageWords& language) {
+  switch (routine) {
+    case routine_month_name_date:
+      return element_layouts(month_name_layouts, language);
+    case routine_weekday_date:
+      return element_layouts(weekday_layouts, language);
+    case routine_numeric_date:
+    case routine_day_month_year:
+    case routine_weekday_number:
+    case routine_month_word:
+    case routine_month_year:
+    case routine_datetime:
+    case routine_weekday_word:
+    case routine_dotted_date:
+      return {};  // no work area of layouts
+  }
+  return {};  // not reached for a routine_id
 }
+#pragma GCC diagnostic pop
 
 }  // namespace kvzdt::cli

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "contract/format_facts.h"
 #include "formats/layout_tables.h"
 
 namespace kvzdt::cli {
 
 struct LanguageWords {
   std::vector<std::string> words;  // the 45 words as the module sees them
-  int16_t wdx_breaks[wdx_break_count] = {};
-  int16_t wkx_breaks[wkx_break_count] = {};
+  // The break numbers of width record r, for the records that carry them
+  // (break_count_of_record): number 0 the leading mode, then the bounds.
+  int16_t breaks[format_count][most_break_numbers] = {};
   int16_t date_routine = date_part_routine;  // routine index of AFRDFDT's date-part record
   bool double_width = false;
 };
@@ -36,16 +38,16 @@ struct Outcome {
 // The outcomes of routine `routine` at width w with d decimals: one for each
 // value that matters (each month for the routines whose layout depends on the
 // month word's length, otherwise one for the longest words).
-std::vector<Outcome> routine_outcomes(int routine, int width, int decimals,
+std::vector<Outcome> routine_outcomes(routine_id routine, int width, int decimals,
                                       const LanguageWords& language);
 
-// Every text a routine that builds in an 80-byte work area can build,
-// whatever the width: the layouts of routines 3 and 4.
-std::vector<Outcome> work_area_texts(int routine, const LanguageWords& language);
+// Every text a routine that chooses its layout by break numbers can build in
+// its work area, whatever the width; none for the other routines.
+std::vector<Outcome> work_area_texts(routine_id routine, const LanguageWords& language);
 
-inline constexpr size_t work_area_bytes = work_area_size;
 // The longest month word the datetime routine's composed text holds: the
-// 80 bytes less dd, yyyy, the colon and hh:mm:ss.
-inline constexpr size_t longest_datetime_month = text_limit - long_date_extra - 1 - full_time_width;
+// work area less dd, yyyy, the colon and hh:mm:ss.
+inline constexpr size_t longest_datetime_month =
+    work_area_size - long_date_extra - 1 - full_time_width;
 
 }  // namespace kvzdt::cli

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/completion_lists.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
 
@@ -49,6 +50,18 @@ void add_host_options(CLI::App& app, HostOptions& host) {
                "(AFRDFDD keeps its widths)");
 }
 
+// The option's value is shown, and completed, as its choices: auto|utf-8|...
+void add_output_option(CLI::App& app, std::string& output_encoding) {
+  std::string choices;
+  for (const char* name : output_encoding_names)
+    choices += (choices.empty() ? "" : "|") + std::string(name);
+  app.add_option("--output-encoding", output_encoding,
+                 "How text is written: auto (the default: UTF-8 on a terminal whose locale is "
+                 "UTF-8, a Windows console's own text, else the module's Windows-1252 bytes)")
+      ->type_name(choices)
+      ->check(output_encoding_name());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +72,7 @@ int main(int argc, char** argv) {
   ShowOptions show;
   std::vector<std::string> catalogs;
   FitOptions fit;
+  std::string output_encoding = "auto";
   bool version = false;
 
   CLI::App app{description, "kvzdt"};
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
   });
   app.require_subcommand(0, 1);
   add_host_options(app, host);
+  add_output_option(app, output_encoding);
   app.add_flag("--version", version, "Print the tool's version and the module's");
 
   CLI::App* render_command = app.add_subcommand(
@@ -126,12 +141,19 @@ int main(int argc, char** argv) {
   for (CLI::App* command :
        {render_command, show_command, list_command, check_command, fit_command}) {
     add_host_options(*command, host);
+    add_output_option(*command, output_encoding);
     command->group("Commands");
     command_names.push_back(command->get_name());
   }
 
-  const PreparedArguments arguments(argc, argv, command_names,
-                                    {"--catalog", "--module", "--highest-language"});
+  if (argc == 2 && argv[1] == completion_lists_argument) {
+    print_completion_lists(app);
+    finish_output();
+    return exit_ok;
+  }
+  const PreparedArguments arguments(
+      argc, argv, command_names,
+      {"--catalog", "--module", "--highest-language", "--output-encoding"});
   if (arguments.unknown_command()) {
     report(unknown_command_text(*arguments.unknown_command(), command_names) +
            "\nRun with --help for more information.");
@@ -144,6 +166,9 @@ int main(int argc, char** argv) {
     finish_output();
     return status == 0 ? exit_ok : exit_usage;
   }
+  OutputEncoding encoding = OutputEncoding::automatic;
+  parse_output_encoding(output_encoding, &encoding);
+  set_output_encoding(encoding);
   arguments.restore(&render.values);
   arguments.restore(&show.value);
   arguments.restore(&catalogs);

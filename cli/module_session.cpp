@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/catalog_file.h"
 #include "contract/language_area.h"
+#include "host/catalog_file.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -30,8 +30,8 @@ std::string upper(std::string text) {
 }  // namespace
 
 const char* routine_description(int routine_index) {
-  if (routine_index < 0 || routine_index >= routine_count) return "unknown routine";
-  return routine_descriptions[routine_index];
+  if (!is_routine_index(routine_index)) return "unknown routine";
+  return facts_of(routine_index).description;
 }
 
 std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, std::string* error) {
@@ -54,6 +54,7 @@ std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, s
     return nullptr;
   }
 
+  session->catalog_warnings_ = catalog.warnings;
   session->host_ = std::make_unique<host::ReferenceHost>(std::move(catalog));
   session->host_->set_highest_language(static_cast<int16_t>(options.highest_language));
   session->host_->set_double_width(options.double_width);

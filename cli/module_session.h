@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "contract/format_call.h"
+#include "contract/format_facts.h"
+#include "contract/records.h"
+#include "host/catalog_file.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "contract/format_call.h"
-#include "contract/records.h"
 
 namespace kvzdt::cli {
 
@@ -25,16 +27,18 @@ struct HostOptions {
 };
 
 struct FormatInfo {
-  int index = 0;     // registration order, 0 to 8
+  int index = 0;     // registration order, 0 to format_count - 1
   std::string name;  // the registered name, trailing blanks and zeros removed
   int min_width = 0, max_width = 0, default_width = 0;
   int min_decimals = 0, max_decimals = 0, default_decimals = 0;
   format_routine routine = nullptr;
   int routine_index = -1;  // position in the module's routine table; -1: not found
 
-  // The datetime routine takes a count of seconds; the others a count of days.
-  bool takes_seconds() const { return routine_index == routine_datetime; }
-  bool has_decimals() const { return index == format_afrdfdt; }
+  // What the routine's value counts, and whether the format has decimals.
+  bool takes_seconds() const {
+    return is_routine_index(routine_index) && facts_of(routine_index).unit == value_unit::seconds;
+  }
+  bool has_decimals() const { return facts_of(index).decimals; }
 };
 
 class ModuleSession {
@@ -48,6 +52,8 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // What the catalog reader warned of ("file:line: what").
+  const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
 
  private:
   ModuleSession() = default;
@@ -56,6 +62,7 @@ class ModuleSession {
   std::unique_ptr<host::LoadedModule> module_;
   std::unique_ptr<host::ReferenceHost> host_;
   std::vector<FormatInfo> formats_;
+  std::vector<host::CatalogError> catalog_warnings_;
 };
 
 // A short description of routine i, e.g. "weekday and date".

@@ -9,8 +9,8 @@ namespace kvzdt {
 
 struct format_call {
   int32_t width;          // 0: field width in bytes
-  int32_t decimals;       // 4: read by AFRDFDT only
-  double* value;          // 8: days (seconds for AFRDFDT)
+  int32_t decimals;       // 4: read by the routine of a format with decimals (format_facts.h)
+  double* value;          // 8: days or seconds, by the routine (format_facts.h)
   uint32_t host_word_12;  // 12: not interpreted; AFRDFDT hands it on
   char* output;           // 16: first byte of the field
   int32_t output_room;    // 20: not read; 40 in the blocks the module builds

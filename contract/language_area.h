@@ -65,8 +65,9 @@ struct language_area {
   // else 0: the routines then read a word without testing its entry for
   // null, and one compare of the index with it tests both at once.
   uint8_t words_complete;
-  // The date separator word's first byte, a blank for an empty word; set by
-  // the loader beside words_complete and read only when that is set.
+  // The date separator word's first byte, separator_of_empty_word for an
+  // empty word; set by the loader beside words_complete and read only when
+  // that is set.
   uint8_t date_separator;
 };
 static_assert(offsetof(language_area, word_table) == 500);
@@ -97,6 +98,8 @@ inline constexpr int32_t word_after_full_weekday = 41;
 inline constexpr int32_t word_day_full_month = 42;
 inline constexpr int32_t word_full_month_year = 43;
 inline constexpr int32_t word_date_separator = 44;
+// What the routines write for the date separator when its word is empty.
+inline constexpr char separator_of_empty_word = ' ';
 
 // Catalog message numbers: each language L has 17, its width records 0 to 11
 // and then its word messages 1 to 5.

@@ -71,9 +71,9 @@ struct format_descriptor {
   int16_t max_width;         // 40
   int16_t default_width;     // 42
   int16_t one;               // 44: 1
-  int16_t min_decimals;      // 46: AFRDFDT only
-  int16_t max_decimals;      // 48: AFRDFDT only
-  int16_t default_decimals;  // 50: AFRDFDT only
+  int16_t min_decimals;      // 46: 0 unless the format has decimals
+  int16_t max_decimals;      // 48: 0 unless the format has decimals
+  int16_t default_decimals;  // 50: 0 unless the format has decimals
   int16_t zero_52;           // 52
 };
 static_assert(offsetof(format_descriptor, min_width) == 38);
@@ -121,13 +121,8 @@ enum format_index : int32_t {
   format_afrdfdwn = 8,
 };
 
-// The registered names, by format index: each 8-byte name field byte for byte
-// (three names end in a blank, three in a zero byte, and two fill the field).
+// The size of a descriptor's name field; the names are in format_facts.h.
 inline constexpr int32_t name_field_size = 8;
-inline constexpr char format_name_fields[format_count][name_field_size + 1] = {
-    "AFRDFDD ", "AFRDFDE ", "AFRDFDN ", "AFRDFWDX", "AFRDFWKX",
-    "AFRDFMN",  "AFRDFMY",  "AFRDFDT",  "AFRDFDWN",
-};
 
 // Routine indices into the routine table; routine i is format i's own, and
 // routine 9 (the dotted numeric date) has no format of its own.
@@ -143,13 +138,5 @@ enum routine_id : int32_t {
   routine_weekday_word = 8,
   routine_dotted_date = 9,
 };
-
-// What each routine writes, by routine index, as the tool describes it.
-inline constexpr const char* routine_descriptions[routine_count] = {
-    "numeric day-month-year", "day, month word, year",
-    "weekday number",         "date with month name",
-    "weekday and date",       "month word",
-    "month word and year",    "datetime",
-    "weekday word",           "dotted numeric date"};
 
 }  // namespace kvzdt

@@ -3,6 +3,8 @@
 // end of the field, the way small integer formatters do it.
 #include "field/field.h"
 
+#include "field/double_arithmetic.h"
+
 namespace kvzdt {
 namespace {
 

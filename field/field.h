@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "field/compiler_hints.h"
+
 namespace kvzdt {
 
 inline constexpr int32_t status_number_too_wide = static_cast<int32_t>(0x8000200du);
@@ -79,10 +81,10 @@ inline void fill_two_overlapping(char* field, int32_t count, char byte) {
 inline constexpr int32_t short_run = 32;
 
 // count bytes, 0 to short_run of them. The tests split the counts at 8
-// first, then at 16 or at 4: the texts moved are mostly words of three to
-// nine bytes and composed texts of 8 to 20, two tests each; a run of 2 or 3
-// takes three, one byte four. (The blanks, mostly 0 to 3, have fill_short's
-// own order.) With `any_count`, a count beyond short_run is also taken, by a
+// first, then at 16 or at 4, so that the counts moved most often, words of
+// three to nine bytes and composed texts of 8 to 20, are sorted out first
+// (bench/HISTORY.md, item 57; the blanks, mostly 0 to 3, have fill_short's
+// own order). With `any_count`, a count beyond short_run is also taken, by a
 // byte loop for a source that cannot overlap (a word into a routine's text):
 // its test comes only where the counts of 16 and more go.
 template <bool any_count = false>
@@ -125,29 +127,6 @@ inline void fill_short(char* field, int32_t count, char byte) {
 // status_number_too_wide when it does not fit (nothing at all for width <= 0).
 int32_t int_to_field(int32_t value, char* field, int32_t width);
 
-// The processor's truncation toward zero: -2^31 for NaN and for every value
-// beyond the 32-bit range. Defined for every double, where a cast of those
-// values is not; the answer is the one the cast gave on both targets.
-inline int32_t truncate_or_lowest(double value) {
-  typedef double two_doubles __attribute__((vector_size(16)));
-  return __builtin_ia32_cvttsd2si(two_doubles{value, 0.0});
-}
-
-// Truncation toward zero that stays defined for every double: NaN gives 0 and
-// values beyond the 32-bit range saturate (callers never pass such values, but
-// a host-provided double must not make the conversion undefined).
-// The answer for a value whose processor truncation is -2^31: out of line, so
-// the common path keeps no register or stack slot for it.
-[[gnu::cold, gnu::noinline]] int32_t saturate_to_int32(double value);
-inline int32_t truncate_to_int32(double value) {
-  // The processor's answer for NaN and for every value beyond the range is
-  // -2^31, so one compare sorts out the common path; that answer is also the
-  // truncation of -2^31 and of what lies above -2^31 - 1.
-  const int32_t whole = truncate_or_lowest(value);
-  if (whole != -2147483647 - 1) return whole;
-  return saturate_to_int32(value);
-}
-
 // A day, month or year at *cursor in width bytes (one less for a one-digit value
 // under modes 0 and 3); advances *cursor past what it took.
 void put_number(char** cursor, double value, int32_t width, int32_t leading_mode);
@@ -186,7 +165,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
   char* out = *cursor;
   // Under a leading '0' known when compiled, the pair table holds every value
   // 0 to 99: one test.
-  if (__builtin_constant_p(leading_mode) && leading_mode == leading_zero &&
+  if (KVZDT_KNOWN_WHEN_COMPILED(leading_mode) && leading_mode == leading_zero &&
       static_cast<uint32_t>(value) <= 99u) {
     put_digit_pair(out, value);
     *cursor = out + 2;
@@ -215,7 +194,7 @@ inline void put_whole_in_two_places(char** cursor, int32_t value, int32_t leadin
 
 // year / 100 for a year from 0 to 9999 by one multiply and shift: 5243 / 2^19
 // is 1/100 a little rounded up, too little to reach the next hundred below
-// 43699, where the division took a signed multiply and four fix-ups.
+// 43699 (bench/HISTORY.md, item 33).
 inline constexpr uint32_t hundredth_scaled = 5243u;
 inline constexpr int32_t hundredth_shift = 19;
 inline constexpr int32_t hundreds_of(int32_t year) {
@@ -260,6 +239,32 @@ inline void put_separate_text(char** cursor, const char* text, int32_t length) {
   char* out = *cursor;
   move_short<true>(text, out, length);
   if (length > 0) *cursor = out + length;
+}
+
+// The bytes put_word_before reads from a word's text, whatever its length.
+inline constexpr int32_t word_readable = 8;
+
+// The word of `length` bytes at *cursor, for a text that goes on with at
+// least `following` more bytes written after it: a word of up to 4 (or 5 to
+// 8) bytes goes as one move of 4 (or 8), and the text that follows writes
+// over the bytes it took beyond the word. Any other length by move_short.
+// word_readable bytes can be read from `text`. Advances *cursor by the
+// word's length.
+template <int32_t following>
+[[gnu::always_inline]] inline void put_word_before(char** cursor, const char* text,
+                                                   int32_t length) {
+  static_assert(following >= 1 && following <= 4);
+  static_assert(sizeof(chunk<8>::type) <= word_readable);
+  char* out = *cursor;
+  const uint32_t count = static_cast<uint32_t>(length);
+  if (count <= 4u && count + following >= 4u) {
+    store_chunk<4>(out, load_chunk<4>(text));
+  } else if (count <= 8u && count + following >= 8u) {
+    store_chunk<8>(out, load_chunk<8>(text));
+  } else {
+    move_short<true>(text, out, length);
+  }
+  *cursor = out + length;
 }
 
 // put_separate_text with the first byte as stored and every later one through

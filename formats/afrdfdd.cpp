@@ -3,11 +3,11 @@
 // formats/layout_tables.h).
 #include <utility>
 
+#include "contract/language_area.h"
 #include "field/field.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "contract/language_area.h"
 
 namespace kvzdt {
 namespace {
@@ -52,30 +52,21 @@ template <piece_string layout>
                        std::make_integer_sequence<int32_t, piece_string_length(layout)>());
 }
 
-// The layout of `width` (numeric_narrowest + one of the indices), written in
-// the routine itself: a call through a table of writers would pay a prologue,
-// a position-independent base and its arguments on the stack per value.
-template <int32_t... index>
-[[gnu::always_inline]] inline void write_layout_of_width(int32_t width, const civil_date& date,
-                                                         char separator, char* field,
-                                                         std::integer_sequence<int32_t, index...>) {
-  // Unreached, marked: the last test found false (the routine has already
-  // kept the width to the layouts).
-  (void)((width == numeric_narrowest + index &&
-          (write_layout<numeric_layouts[index]>(date, separator, field), true)) ||
-         ...);  // GCOVR_EXCL_BR_LINE
-}
-
 }  // namespace
 
 int32_t render_afrdfdd(format_call* call) {
   routine_input input;
   int32_t status;
   if (!common_entry(call, entry_converts_date, &input, &status)) return status;
-  // A width without a layout matches none and leaves the field as it was.
-  write_layout_of_width(
-      call->width, input.date, date_separator(input.area), call->output,
-      std::make_integer_sequence<int32_t, numeric_widest - numeric_narrowest + 1>());
+  // The layout of the width; a width without a layout matches none and leaves
+  // the field as it was.
+  const civil_date& date = input.date;
+  const char separator = date_separator(input.area);
+  char* const field = call->output;
+  dispatch_on<numeric_narrowest, numeric_widest - numeric_narrowest + 1>(
+      call->width, [&](auto index) [[gnu::always_inline]] {
+        write_layout<numeric_layouts[index]>(date, separator, field);
+      });
   return status_ok;
 }
 

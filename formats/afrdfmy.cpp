@@ -5,11 +5,11 @@
 //   r = 3    1 blank, W, yy
 //   r = 2    W, yy
 //   r < 2    the first width bytes of W, yy (the text is longer than the field)
+#include "contract/language_area.h"
 #include "field/field.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
 #include "formats/routines.h"
-#include "contract/language_area.h"
 
 namespace kvzdt {
 namespace {
@@ -49,7 +49,7 @@ int32_t render_afrdfmy(format_call* call) {
     // At the default widths there are no blanks at all.
     if (blanks != 0) fill_bytes(out, blanks, ' ');
     out += blanks;
-    put_word_before<4>(&out, month);
+    put_word_before<4>(&out, month.text, month.length);
     put_whole_year_in_four_places(&out, year, leading_zero);
     return status_ok;
   }

@@ -1,5 +1,7 @@
-// The elements, work area, layout choice and placement of the
-// word-and-number date routines.
+// work_text: the word-and-number routines' text built element by element in
+// the work area, cut where the area ends, and placed in the field; the way
+// the values and catalogs that the straight writers do not take go. The
+// layouts and their choice by width are in formats/layout_tables.h.
 #include "formats/date_elements.h"
 
 #include "field/field.h"
@@ -17,21 +19,18 @@ void work_text::add_bytes(const char* text, int32_t count) {
   length_ += count;
 }
 
-void work_text::add_word(const language_area* area, int32_t index) {
-  word_view word = area_word(area, index);
-  add_bytes(word.text, word.length);
-}
-
-void work_text::add_title_case_word(const language_area* area, int32_t index) {
-  // The first byte as stored, every later one through the host's lower-case
-  // table: "MRT" and "Mrt" both give "Mrt", "mrt" stays "mrt".
-  word_view word = area_word(area, index);
-  add_bytes(word.text, word.length > 0 ? 1 : 0);
-  const uint8_t* lower = host_lower_case_table();
-  for (int32_t i = 1; i < word.length && length_ < work_area_size; ++i) {
-    uint8_t byte = static_cast<uint8_t>(word.text[i]);
-    bytes_[length_++] = static_cast<char>(lower != nullptr ? lower[byte] : byte);
+void work_text::add_word(const language_area* area, int32_t index, bool title_case) {
+  const word_view word = area_word(area, index);
+  if (!title_case) {
+    add_bytes(word.text, word.length);
+    return;
   }
+  // Cut where the work area ends, as add_bytes cuts.
+  const int32_t room = work_area_size - length_;
+  const int32_t count = word.length < room ? word.length : room;
+  char* cursor = bytes_ + length_;
+  put_title_case_text(&cursor, word.text, count, host_lower_case_table());
+  length_ = static_cast<int32_t>(cursor - bytes_);
 }
 
 namespace {
@@ -75,20 +74,9 @@ void work_text::add(const date_fields& fields, layout_element element) {
     case element_two_digit_year:
       add_number(two_digit_year(fields.date.year), 2, leading_zero);
       return;
-    case element_short_month:
-      add_title_case_word(fields.area, month_word_index(word_short_month, month));
-      return;
-    case element_full_month:
-      add_word(fields.area, month_word_index(word_full_month, month));
-      return;
-    case element_short_weekday:
-      add_word(fields.area, word_short_weekday + fields.weekday_index);
-      return;
-    case element_full_weekday:
-      add_word(fields.area, word_full_weekday + fields.weekday_index);
-      return;
     default:
-      add_word(fields.area, element);
+      add_word(fields.area, element_word_index(element, month, fields.weekday_index),
+               words_of_element(element).title_case);
       return;
   }
 }

@@ -8,12 +8,12 @@
 
 #include <utility>
 
+#include "contract/format_call.h"
+#include "contract/language_area.h"
 #include "field/field.h"
 #include "formats/layout_tables.h"
 #include "formats/protocol.h"
-#include "contract/format_call.h"
 #include "runtime/host_access.h"
-#include "contract/language_area.h"
 
 namespace kvzdt {
 
@@ -44,8 +44,7 @@ class work_text {
 
  private:
   void add_bytes(const char* text, int32_t count);
-  void add_word(const language_area* area, int32_t index);
-  void add_title_case_word(const language_area* area, int32_t index);
+  void add_word(const language_area* area, int32_t index, bool title_case);
   void add_number(int32_t value, int32_t width, int32_t leading_mode);  // width: 2 or 4
 
   char bytes_[work_area_size];
@@ -66,6 +65,37 @@ inline bool straight_values(const date_fields& fields) {
          fields.date.day >= 0 && fields.date.day <= 99 && fields.date.year >= 1000;
 }
 
+// element_word_index for a month from 1 to 12, as straight_values holds: the
+// sum cannot overflow and needs no wrap, so that the compiler folds the
+// list's first index into the word table's address.
+template <layout_element element>
+constexpr int32_t straight_word_index(int32_t month, int32_t weekday_index) {
+  constexpr element_words words = words_of_element(element);
+  if constexpr (words.count == months_in_year) return words.first + month - 1;
+  if constexpr (words.count == days_in_week) return words.first + weekday_index;
+  return words.first;
+}
+
+template <layout_element... element>
+constexpr bool straight_word_indices_agree(std::integer_sequence<layout_element, element...>) {
+  for (int32_t month = 1; month <= months_in_year; ++month) {
+    for (int32_t weekday = 0; weekday < days_in_week; ++weekday) {
+      if (((straight_word_index<element>(month, weekday) !=
+            element_word_index(element, month, weekday)) ||
+           ...)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+// The four lists, and every word of the area as a joining word.
+static_assert(straight_word_indices_agree(
+    std::integer_sequence<layout_element, element_short_month, element_full_month,
+                          element_short_weekday, element_full_weekday>()));
+static_assert(
+    straight_word_indices_agree(std::make_integer_sequence<layout_element, word_count>()));
+
 // An element as a piece of text: a word's text and length (straight_values
 // holds, so every index names a set word), or only the places of a number.
 template <layout_element element>
@@ -79,16 +109,8 @@ inline word_view element_piece(const date_fields& fields) {
     return {nullptr, 4};
   } else if constexpr (element == element_two_digit_year) {
     return {nullptr, 2};
-  } else if constexpr (element == element_short_month) {
-    return loaded_word(area, word_short_month + fields.date.month - 1);
-  } else if constexpr (element == element_full_month) {
-    return loaded_word(area, word_full_month + fields.date.month - 1);
-  } else if constexpr (element == element_short_weekday) {
-    return loaded_word(area, word_short_weekday + fields.weekday_index);
-  } else if constexpr (element == element_full_weekday) {
-    return loaded_word(area, word_full_weekday + fields.weekday_index);
   } else {
-    return loaded_word(area, element);
+    return loaded_word(area, straight_word_index<element>(fields.date.month, fields.weekday_index));
   }
 }
 
@@ -100,7 +122,7 @@ inline void write_element(const date_fields& fields, const word_view& piece, cha
     put_whole_year_in_four_places(cursor, fields.date.year, fields.leading_mode);
   } else if constexpr (element == element_two_digit_year) {
     put_whole_in_two_places(cursor, two_digit_year(fields.date.year), leading_zero);
-  } else if constexpr (element == element_short_month) {
+  } else if constexpr (words_of_element(element).title_case) {
     put_title_case_text(cursor, piece.text, piece.length, host_lower_case_table());
   } else if constexpr (element >= 0) {
     // A joining word is mostly one blank: one test, then the byte.
@@ -145,19 +167,6 @@ template <date_layout layout>
   render_through_work_text(call, fields, layout);
 }
 
-// Layout number `chosen` (1 to the table's count) of the table, written in the
-// routine itself: the compiler makes the tests one jump, where a call through
-// a table of writers paid a prologue, a position-independent base and the
-// fields in memory per value.
-template <const auto& layouts, int32_t... at>
-[[gnu::always_inline]] inline void render_numbered_layout(int32_t chosen, format_call* call,
-                                                          const date_fields& fields,
-                                                          integer_sequence<at...>) {
-  // Unreached, marked: the last test found false (chosen is one of the numbers).
-  (void)((chosen == at + 1 && (render_layout<layouts[at]>(call, fields), true)) ||
-         ...);  // GCOVR_EXCL_BR_LINE
-}
-
 // Renders the layout of `layouts` that the field's width falls in (by
 // `bounds`, one per layout); an empty field when no layout holds the width.
 template <const auto& layouts>
@@ -167,7 +176,8 @@ template <const auto& layouts>
   constexpr int32_t count = sizeof(layouts) / sizeof(layouts[0]);
   const int32_t chosen = choose_layout<count>(call->width, bounds);
   if (chosen != 0) {
-    render_numbered_layout<layouts>(chosen, call, fields, make_integer_sequence<count>());
+    dispatch_on<1, count>(
+        chosen, [&](auto at) [[gnu::always_inline]] { render_layout<layouts[at]>(call, fields); });
   } else {
     place_right(call, nullptr, 0);
   }

@@ -38,10 +38,9 @@ int32_t render_dotted_date(format_call* call) {
     put_whole_in_two_places(&cursor, two_digit_year(input.date.year), leading_zero);  // yy
   }
   // Every writer above advances by its places alone (2, 1, 2, 1, then 4 or
-  // 1 and 2, at most), so the length is 0 to longest_text; said to the
-  // compiler, the placing's test of a negative length goes.
+  // 1 and 2, at most), so the length is 0 to longest_text.
   const int32_t length = static_cast<int32_t>(cursor - text);
-  if (length < 0 || length > longest_text) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
+  assume_in_range(length, 0, longest_text);
   place_right_after_blanks(call, cursor, length);
   return status_ok;
 }

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
 
 namespace kvzdt {
@@ -108,6 +109,44 @@ inline constexpr layout_element element_full_month = -5;
 inline constexpr layout_element element_short_weekday = -6;
 inline constexpr layout_element element_full_weekday = -7;
 
+// The words a word element names (any element but the three numbers, which
+// their writers take first): a list of `count` words from `first`, the one of
+// the date chosen by its month or weekday; a joining word is a list of one,
+// itself. Short months are written in title case.
+inline constexpr int32_t months_in_year = 12;
+inline constexpr int32_t days_in_week = 7;
+struct element_words {
+  int32_t first;
+  int32_t count;
+  bool title_case;
+};
+constexpr element_words words_of_element(layout_element element) {
+  switch (element) {
+    case element_short_month:
+      return {word_short_month, months_in_year, true};
+    case element_full_month:
+      return {word_full_month, months_in_year, false};
+    case element_short_weekday:
+      return {word_short_weekday, days_in_week, false};
+    case element_full_weekday:
+      return {word_full_weekday, days_in_week, false};
+    default:
+      return {element, 1, false};  // a joining word
+  }
+}
+
+// The index of the word that a word element names for month `month` (1 to 12)
+// and weekday `weekday_index` (0 to 6). The sum wraps instead of overflowing,
+// so that a host's month near the ends of the 32-bit range names no word of
+// the table.
+constexpr int32_t element_word_index(layout_element element, int32_t month, int32_t weekday_index) {
+  const element_words words = words_of_element(element);
+  const uint32_t pick = words.count == months_in_year ? static_cast<uint32_t>(month) - 1u
+                        : words.count == days_in_week ? static_cast<uint32_t>(weekday_index)
+                                                      : 0u;
+  return static_cast<int32_t>(static_cast<uint32_t>(words.first) + pick);
+}
+
 inline constexpr int32_t longest_layout = 7;
 struct date_layout {
   int32_t count;
@@ -144,13 +183,15 @@ inline constexpr date_layout weekday_layouts[] = {
 };
 static_assert(sizeof(weekday_layouts) / sizeof(weekday_layouts[0]) == wkx_break_count - 1);
 
-// The 80-byte work area the two routines build a text in.
+// The 80-byte work area the two routines build a text in; AFRDFDT's time part
+// ends within as many bytes (decimals_limit).
 inline constexpr int32_t work_area_size = 80;
 
 // The layout (1 to count) whose widths hold `width`: layout n holds the
 // widths from bound n up to and excluding bound n + 1, the last one every
 // width from its bound up; the first in order that holds it wins. 0 when none
 // does. bounds[0] is the bound of layout 1.
+// Unrolled (field/compiler_hints.h).
 template <int32_t count>
 constexpr int32_t choose_layout(int32_t width, const int16_t* bounds) {
 #pragma GCC unroll 8
@@ -161,35 +202,43 @@ constexpr int32_t choose_layout(int32_t width, const int16_t* bounds) {
 }
 
 // --- AFRDFDT (routine 7): the date part, then a colon and the time part ---------
-// The date part is rendered by the routine width record 1 names; by routine 1
-// when that names this routine itself or no routine of the table.
-inline constexpr int32_t date_part_record = format_afrdfde;
-inline constexpr int32_t date_part_routine = routine_day_month_year;
+// The date part is rendered by the routine date_part_record names
+// (format_facts.h).
 inline constexpr int32_t short_date_extra = 4;  // dd W yy
 inline constexpr int32_t long_date_extra = 6;   // dd W yyyy
 inline constexpr int32_t decimals_room = 14;    // L + 14: the first width with seconds' decimals
 inline constexpr int32_t long_date_room = 16;   // L + 16: dd W yyyy with hh:mm:ss
+
+// The time part: hh, hh:mm or hh:mm:ss with the seconds' decimals after a
+// point, right-aligned in its part (time_layout_for below). Two-digit hours
+// give these widths, which fill_datetime_widths hands out.
+inline constexpr int32_t minutes_piece = 3;  // ":mm"
+inline constexpr int32_t seconds_piece = 3;  // ":ss"
 inline constexpr int32_t hours_width = 2;
-inline constexpr int32_t hours_minutes_width = 5;
-inline constexpr int32_t full_time_width = 8;
-inline constexpr int32_t text_limit = work_area_size;
+inline constexpr int32_t hours_minutes_width = hours_width + minutes_piece;
+inline constexpr int32_t full_time_width = hours_minutes_width + seconds_piece;
 // The cap: the time at p holds at most decimals_limit - p decimals, so that
-// hh:mm:ss, the point and the decimals end within the text_limit bytes.
-inline constexpr int32_t decimals_limit = text_limit - full_time_width - 1;
+// hh:mm:ss, the point and the decimals end within the work_area_size bytes.
+inline constexpr int32_t decimals_limit = work_area_size - full_time_width - 1;
+
+// The full time's width with `decimals` decimals of the seconds: hh:mm:ss,
+// then the point and the decimals when there are any.
+constexpr int32_t full_time_width_with(int32_t decimals) {
+  return full_time_width + (decimals >= 1 ? 1 + decimals : 0);
+}
 
 struct datetime_widths {
   int32_t date_width;  // L + 4 or L + 6
   bool has_time;       // false up to L + 6: the date part alone
-  int32_t time_width;  // 2, 5 or the full time with its decimals
+  int32_t time_width;  // hours_width, hours_minutes_width or full_time_width_with(decimals)
   int32_t decimals;    // the seconds' decimals shown
 };
 
 // The widths of a field of w bytes with a month word of L bytes, for the
 // decimals asked (any numbers a caller passes). w - d is compared in 64 bits;
 // from then on every sum and difference fits in 32 (d stays below w - L - 13,
-// or is 0, and the cap compares it alone, before any sum). Filled a field at a
-// time through a pointer: the routine's compiler keeps a struct that is
-// returned whole in memory, where these fields stay in registers.
+// or is 0, and the cap compares it alone, before any sum). Filled through a
+// pointer (field/compiler_hints.h).
 constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals,
                                     datetime_widths* widths) {
   int32_t d = asked_decimals > 0 ? asked_decimals : 0;
@@ -213,11 +262,52 @@ constexpr void fill_datetime_widths(int32_t w, int32_t l, int32_t asked_decimals
   } else {
     // The cap: at most decimals_limit - p decimals (none below 0). For d of 1
     // or more that is the time's full_time_width + d + 1 bytes within
-    // text_limit - p; without decimals there is nothing to cap.
+    // work_area_size - p; without decimals there is nothing to cap.
     const int32_t most = decimals_limit - p;
     if (d > most) d = most > 0 ? most : 0;
-    widths->time_width = full_time_width + d + (d >= 1 ? 1 : 0);
+    widths->time_width = full_time_width_with(d);
     widths->decimals = d;
+  }
+}
+
+// What of the time text a part of `width` bytes shows, for hours of
+// `hours_length` bytes (a sign included) that fit: the minutes from
+// hours_length + 3 bytes on, the seconds from hours_length + 6 on, and after
+// a point as many of the `decimals` decimals as the rest has room for.
+// Where the minutes' and the seconds' digits start in the time text, for
+// hours of `hours_length` bytes: each after its colon.
+constexpr int32_t minutes_start(int32_t hours_length) {
+  return hours_length + 1;
+}
+constexpr int32_t seconds_start(int32_t hours_length) {
+  return hours_length + minutes_piece + 1;
+}
+
+struct time_layout {
+  int32_t length;  // of the text: the hours and the pieces shown
+  bool minutes;
+  bool seconds;
+  int32_t shown;          // decimals of the seconds
+  int32_t seconds_width;  // the seconds' digits, with the point and decimals
+};
+
+constexpr void time_layout_for(int32_t width, int32_t hours_length, int32_t decimals,
+                               time_layout* layout) {
+  const int32_t with_minutes = hours_length + minutes_piece;
+  const int32_t with_seconds = with_minutes + seconds_piece;
+  layout->length = hours_length;
+  layout->minutes = width >= with_minutes;
+  layout->seconds = width >= with_seconds;
+  layout->shown = 0;
+  layout->seconds_width = 0;
+  if (layout->minutes) layout->length = with_minutes;
+  if (layout->seconds) {
+    int32_t shown = width - with_seconds - 1;  // after the point
+    if (shown < 0) shown = 0;
+    if (shown > decimals) shown = decimals;
+    layout->shown = shown;
+    layout->seconds_width = shown + 2 + (shown >= 1 ? 1 : 0);
+    layout->length = seconds_start(hours_length) + layout->seconds_width;
   }
 }
 

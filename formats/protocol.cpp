@@ -44,7 +44,7 @@ char word_first_byte(const language_area* area, int32_t index) {
   word_view word = area_word(area, index);
   // Reached only for an incomplete table, which ends before the separator (the
   // last word) unless an earlier load set it and a later one failed.
-  return word.length > 0 ? word.text[0] : ' ';  // GCOVR_EXCL_BR_LINE
+  return word.length > 0 ? word.text[0] : separator_of_empty_word;  // GCOVR_EXCL_BR_LINE
 }
 
 int32_t hand_over_missing(format_call* call) {

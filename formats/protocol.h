@@ -6,10 +6,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "field/field.h"
 #include "contract/format_call.h"
-#include "runtime/host_access.h"
 #include "contract/language_area.h"
+#include "field/double_arithmetic.h"
+#include "field/field.h"
+#include "runtime/host_access.h"
 #include "runtime/language_loader.h"
 
 namespace kvzdt {
@@ -25,29 +26,10 @@ struct word_view {
 
 // A word's text lies in the area's word buffer, at its start, and the rest of
 // the area follows it; an empty word's text is a run of that many zero bytes.
-inline constexpr int32_t word_readable = 8;
+// So put_word_before may read its word_readable bytes from any word's text.
 static_assert(offsetof(language_area, word_buffer) == 0 &&
               sizeof(language_area) >= word_buffer_size + word_readable);
 
-// The word at *cursor for a text that goes on with at least `following` more
-// bytes written after it: a word of up to 4 (or 5 to 8) bytes goes as one move
-// of 4 (or 8), and the text that follows writes over the bytes it took beyond
-// the word. Any other length by move_short. Advances *cursor by the
-// word's length.
-template <int32_t following>
-[[gnu::always_inline]] inline void put_word_before(char** cursor, word_view word) {
-  static_assert(following >= 1 && following <= 4);
-  char* out = *cursor;
-  const uint32_t length = static_cast<uint32_t>(word.length);
-  if (length <= 4u && length + following >= 4u) {
-    store_chunk<4>(out, load_chunk<4>(word.text));
-  } else if (length <= 8u && length + following >= 8u) {
-    store_chunk<8>(out, load_chunk<8>(word.text));
-  } else {
-    move_short<true>(word.text, out, word.length);
-  }
-  *cursor = out + word.length;
-}
 word_view area_word_checked(const language_area* area, int32_t index);
 
 // Word `index` (below words_complete) of an area whose words_complete is set.
@@ -80,8 +62,8 @@ inline int32_t month_word_index(int32_t first, int32_t month) {
   return static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(month) - 1u);
 }
 
-// The first text byte of a word (read whatever its length, as the separator
-// and the short months are); a blank when the word has no text at all.
+// The first text byte of a word, read whatever its length, as the separator
+// is; separator_of_empty_word when the word has no text at all.
 char word_first_byte(const language_area* area, int32_t index);
 
 // The date separator's first byte: from the area's own byte when the loader
@@ -106,8 +88,10 @@ struct routine_input {
 };
 
 enum entry_option : uint32_t {
-  entry_converts_date = 1u << 0,  // step 7: date_integer and date_to_ymd
-  // Step 3 (AFRDFDE): the field blank under whatever the host's render_missing
+  // The calendar conversion: date_integer, then date_to_ymd (the routines
+  // whose facts say converts_date; the others work from the day count).
+  entry_converts_date = 1u << 0,
+  // AFRDFDE's blanks: the field blank under whatever the host's render_missing
   // writes, on the missing and the failed-conversion paths. The asterisks of
   // the range exit cover every byte anyway, and the layout writes each byte
   // once itself (blanks where no text goes), so the field ends as it would
@@ -116,16 +100,18 @@ enum entry_option : uint32_t {
 };
 
 // The pieces of the common entry, also for AFRDFDT, which orders them its own way.
-// Step 1: the task's area, created when absent.
+// The task's area, created when absent.
 inline const language_area* routine_language_area() {
   // A routine may be called under a task that never made a registration
   // request; it then gets its area the way registration makes one.
   const language_area* area = find_language_area();
   return area != nullptr ? area : prepare_language_area();
 }
-int32_t hand_over_missing(format_call* call);  // step 4's exit: render_missing, 0
-int32_t fill_out_of_range(format_call* call);  // step 6's exit: asterisks, 0x8001d815
-// Step 4's test, on the high word.
+// The missing value's exit: render_missing, status_ok.
+int32_t hand_over_missing(format_call* call);
+// The range exit: asterisks over the field, status_out_of_range.
+int32_t fill_out_of_range(format_call* call);
+// The missing test, on the high word.
 inline bool is_missing(const double* value) {
   // The high word of a little-endian double: sign, exponent, top of the
   // fraction. All exponent bits set is every NaN and both infinities.
@@ -135,18 +121,16 @@ inline bool is_missing(const double* value) {
   return (high & 0x7ff00000u) == 0x7ff00000u;
 }
 
-// Step 6's test.
+// The range test, on the value as the caller gave it (AFRDFDT: on its day
+// count), before any rounding: lowest_day and highest_day are inside.
 inline bool in_day_range(double day) {
-  // The lower bound goes through an empty asm into a register of its own:
-  // loaded as a plain constant, the compiler also stored it into a stack
-  // slot that nothing reads, one instruction in every routine.
   double lowest = lowest_day;
-  __asm__("" : "+x"(lowest));
+  keep_in_register(lowest);
   return !(day < lowest) && !(day > highest_day);
 }
 
-// Step 7's failure path: the value swapped for the standard missing value
-// around render_missing; returns 0x8001d814.
+// The failed conversion's exit: the value swapped for the standard missing
+// value around render_missing; returns status_conversion_failed.
 int32_t hand_over_failed_conversion(format_call* call);
 
 // Which of the calendar's results a layout reads besides the month, which
@@ -158,11 +142,12 @@ enum date_reads : uint32_t {
   reads_whole_date = reads_year | reads_day,
 };
 
-// Step 7 for `day`: true with *date set, or false after the failure path with
-// *status = 0x8001d814 (over a blanked field when `blank_first`). The month
-// and the results in `reads` are zeroed before the host writes them, so that
-// a host that answers success without writing one gives 0 there, never stack
-// bytes; the others are left to the host and come back as 0 in *date.
+// The calendar conversion of `day`: true with *date set, or false after the
+// failed conversion's exit with *status = status_conversion_failed (over a
+// blanked field when `blank_first`). The month and the results in `reads`
+// are zeroed before the host writes them, so that a host that answers
+// success without writing one gives 0 there, never stack bytes; the others
+// are left to the host and come back as 0 in *date.
 [[gnu::always_inline]] inline bool convert_date(format_call* call, double day, civil_date* date,
                                                 int32_t* status, bool blank_first = false,
                                                 uint32_t reads = reads_whole_date) {
@@ -180,11 +165,14 @@ enum date_reads : uint32_t {
   return true;
 }
 
-// Steps 1, 2, (3), 4, 6 and (7). True: render the layout from *input. False:
-// the call is finished and *status is what the routine returns. `reads`: what
-// of the converted date the layout reads (see convert_date). Inline in
-// every routine: the steps are a few tests, and a call of their own would
-// pass everything through memory.
+// The common entry, in this order: find the task's area (created when
+// absent); set output_length to the width; the missing test (with the field
+// blanked first when `options` asks); the range test; the calendar
+// conversion when `options` asks. True: render the layout from *input.
+// False: the call is finished and *status is what the routine returns.
+// `reads`: what of the converted date the layout reads (see convert_date).
+// Inline in every routine: the steps are a few tests, and a call of their
+// own would pass everything through memory.
 [[gnu::always_inline]] inline bool common_entry(format_call* call, uint32_t options,
                                                 routine_input* input, int32_t* status,
                                                 uint32_t reads = reads_whole_date) {
@@ -224,9 +212,8 @@ enum date_reads : uint32_t {
 void place_right_general(format_call* call, const char* text, int32_t length);
 [[gnu::always_inline]] inline void place_right(format_call* call, const char* text,
                                                int32_t length) {
-  // The common case inline: a short field with room for the text.
-  // The field's address in a local: the blanks' stores may alias the block,
-  // and the address would be read again after them.
+  // The common case inline: a short field with room for the text. The
+  // field's address read once (field/compiler_hints.h).
   const int32_t width = call->width;
   char* const out = call->output;
   // Unsigned, a negative length or width fails the test and is left to the
@@ -257,7 +244,7 @@ void place_right_general(format_call* call, const char* text, int32_t length);
 }
 
 // (t - 3) mod 7 in 0 to 6, t a value of the day range truncated toward zero
-// (the routines ask after step 6's test): the conversion is exact there, and
+// (the routines ask after the range test): the conversion is exact there, and
 // t plus a multiple of 7 beyond -lowest_day + 3 is positive, so one unsigned
 // remainder by a constant (a multiply) gives the index.
 inline constexpr int32_t weekday_shift = (static_cast<int32_t>(-lowest_day) + 3 + 6) / 7 * 7;
@@ -273,10 +260,9 @@ inline int32_t weekday_index(double value) {
   const uint32_t shifted = static_cast<uint32_t>(truncate_or_lowest(value) + weekday_shift - 3);
   const uint32_t fraction = shifted * seventh_rounded_up;  // modulo 2^32
   const uint32_t index = static_cast<uint32_t>((uint64_t{fraction} * 7u) >> 32);
-  // Exact for every t of the day range, so the remainder is 0 to 6; said to
-  // the compiler, it drops the bound test of the word index that the weekday
-  // routines take from it.
-  if (index > 6u) __builtin_unreachable();  // GCOVR_EXCL_BR_LINE
+  // Exact for every t of the day range, so the remainder is 0 to 6: the
+  // weekday routines' word index then needs no bound test.
+  assume_in_range(static_cast<int32_t>(index), 0, 6);
   return static_cast<int32_t>(index);
 }
 

@@ -24,8 +24,8 @@
 // allocation gives one fatal report and leaves the field alone. Where the
 // outcome is fixed whatever the layout, the field and status too: a missing
 // value shows the host's missing rendering with status 0, a day outside the
-// range asterisks with 0x8001d815, a failed calendar conversion the missing
-// rendering with 0x8001d814, and any other value status 0.
+// range asterisks with status_out_of_range, a failed calendar conversion the
+// missing rendering with status_conversion_failed, and any other value status 0.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -34,18 +34,19 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
+#include "fuzz/fuzz_support.h"
 
 namespace kvzdt::fuzz {
 namespace {
 
 constexpr int32_t largest_field = 65536;
 
-// The value's day count as the routine tests it: AFRDFDT's through the host's
-// own datetime_to_date.
+// The value's day count as the routine tests it: a count of seconds through
+// the host's own datetime_to_date.
 double tested_day(host::ReferenceHost& host, int32_t routine_index, double value) {
-  if (routine_index != format_afrdfdt) return value;
+  if (facts_of(routine_index).unit != value_unit::seconds) return value;
   host_context* context = host.context();
   context->family_use_flags[service_datetime_to_date.family] = 1;
   const auto datetime_to_date = reinterpret_cast<seconds_fn>(
@@ -77,8 +78,7 @@ bool fixed_outcome(host::ReferenceHost& host, int32_t routine_index, double valu
     return true;
   }
   *status = status_ok;
-  const bool converts = routine_index != format_afrdfdn && routine_index != format_afrdfdwn;
-  if (failing_calendar && converts) {
+  if (failing_calendar && facts_of(routine_index).converts_date) {
     *field = missing_rendering;
     *status = status_conversion_failed;
     return true;

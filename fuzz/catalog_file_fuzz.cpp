@@ -4,7 +4,9 @@
 // Checked: no sanitizer report; a refused text leaves the output catalog as it
 // was and names the file, a line inside the text and what is wrong; an accepted
 // text gives a catalog that the writer turns into a file the reader gives back
-// unchanged.
+// unchanged, and whose messages' pieces each stand for file bytes that are the
+// text's own, one for one (what fit rewrites numbers through), in a file of
+// either encoding.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -48,6 +50,15 @@ void run(std::string_view text) {
     if (error.to_string().rfind("fuzz:" + std::to_string(error.line) + ": ", 0) != 0)
       fail("the error reads '%s'", error.to_string().c_str());
     return;
+  }
+  for (const auto& [number, message] : read.messages) {
+    for (const host::CatalogTextPiece& piece : message.pieces) {
+      if (piece.file_offset + piece.size > text.size() ||
+          piece.text_offset + piece.size > message.text.size() ||
+          text.substr(piece.file_offset, piece.size) !=
+              std::string_view(message.text).substr(piece.text_offset, piece.size))
+        fail("a piece of message %d does not hold the text's bytes", static_cast<int>(number));
+    }
   }
   const std::string written = host::format_catalog(read);
   host::Catalog again;

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
+#include "fuzz/fuzz_support.h"
 
 namespace kvzdt::fuzz {
 namespace {
@@ -105,7 +106,8 @@ void render_probes(const Input& input, const format_routine* table,
                    const format_descriptor* descriptors, const language_area* area) {
   const std::vector<double>& days = probe_days();
   for (int32_t r = 0; r < routine_count; ++r) {
-    const format_descriptor& d = descriptors[r == routine_dotted_date ? format_afrdfdd : r];
+    // A routine without a format of its own takes the first format's limits.
+    const format_descriptor& d = descriptors[r < format_count ? r : 0];
     const std::vector<int32_t> widths = widths_for(d);
     // Two widths for each day, taken in turn, so every width meets several
     // months and weekdays without rendering every pair.
@@ -113,7 +115,7 @@ void render_probes(const Input& input, const format_routine* table,
     for (double day : days) {
       for (int32_t k = 0; k < 2; ++k, ++turn) {
         const int32_t width = widths[static_cast<size_t>(turn) % widths.size()];
-        const bool datetime = r == format_afrdfdt;
+        const bool datetime = facts_of(r).unit == value_unit::seconds;
         const double value = datetime ? probe_seconds(day, turn) : day;
         const int32_t decimals = datetime ? (turn % 3 == 2 ? 31 : turn % 3 * 2) : 0;
         render_checked(table[r], r, value, width, decimals);

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "host/calendar.h"
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
+#include "host/calendar.h"
 
 namespace kvzdt::fuzz {
 
@@ -45,8 +46,9 @@ const host::Catalog& shipped_catalog() {
 host::Catalog hostile_catalog() {
   host::Catalog catalog = shipped_catalog();
   const int32_t l = preferred_language;
-  // Routine 12 for AFRDFDD (its own routine instead), AFRDFDT's date routine
-  // named as AFRDFDT itself, wrapped 16-bit numbers, breaks out of order.
+  // Routine 12 for format 0 (its own routine instead), the date-part record
+  // naming the datetime routine itself, wrapped 16-bit numbers, breaks out of
+  // order.
   catalog.set(record_message(l, 0), "12 2 0 10 0 10 0 0");
   catalog.set(record_message(l, 1), "7 1 0 300 40 19 0 0");
   catalog.set(record_message(l, 3), "3 3 0 40 0 17 0 0 7 30 9 0 60");
@@ -90,19 +92,14 @@ host::RenderedField render_checked(format_routine routine, int32_t routine_index
 }
 
 void check_descriptor_list(const format_list* list) {
-  static const char names[format_count][8] = {
-      {'A', 'F', 'R', 'D', 'F', 'D', 'D', ' '}, {'A', 'F', 'R', 'D', 'F', 'D', 'E', ' '},
-      {'A', 'F', 'R', 'D', 'F', 'D', 'N', ' '}, {'A', 'F', 'R', 'D', 'F', 'W', 'D', 'X'},
-      {'A', 'F', 'R', 'D', 'F', 'W', 'K', 'X'}, {'A', 'F', 'R', 'D', 'F', 'M', 'N', 0},
-      {'A', 'F', 'R', 'D', 'F', 'M', 'Y', 0},   {'A', 'F', 'R', 'D', 'F', 'D', 'T', 0},
-      {'A', 'F', 'R', 'D', 'F', 'D', 'W', 'N'}};
   if (!list) fail("request 1 answered null");
   if (list->count != format_count) fail("request 1 answered count %d", list->count);
   for (int32_t i = 0; i < format_count; ++i) {
     const format_descriptor& d = list->descriptors[i];
-    if (std::memcmp(d.name, names[i], 8) != 0) fail("descriptor %d has a wrong name", i);
+    if (std::memcmp(d.name, format_name_fields.field[i], name_field_size) != 0)
+      fail("descriptor %d has a wrong name", i);
     if (d.one != 1) fail("descriptor %d: offset 44 holds %d", i, d.one);
-    if (i != format_afrdfdt && (d.min_decimals || d.max_decimals || d.default_decimals))
+    if (!facts_of(i).decimals && (d.min_decimals || d.max_decimals || d.default_decimals))
       fail("descriptor %d carries decimals", i);
   }
 }
@@ -124,7 +121,7 @@ void check_descriptor_numbers(const format_list* list, const language_area* area
   for (int32_t i = 0; i < format_count; ++i) {
     const format_descriptor& d = list->descriptors[i];
     const int16_t* n = area->width_records[i].number;
-    const bool decimals = i == format_afrdfdt;
+    const bool decimals = facts_of(i).decimals;
     if (d.min_width != n[record_min_width] || d.max_width != n[record_max_width] ||
         d.default_width != n[record_default_width] ||
         d.min_decimals != (decimals ? n[record_min_decimals] : 0) ||

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "contract/language_area.h"
+#include "contract/records.h"
 #include "host/catalog_file.h"
 #include "host/field_probe.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
-#include "contract/language_area.h"
-#include "contract/records.h"
 
 namespace kvzdt::fuzz {
 
@@ -36,7 +36,8 @@ const host::Catalog& shipped_catalog();
 host::Catalog hostile_catalog();
 
 // Checks one rendered field: output_length equals the width, the guard bytes
-// and the value are untouched and the status is 0, 0x8001d814 or 0x8001d815.
+// and the value are untouched and the status is status_ok,
+// status_conversion_failed or status_out_of_range.
 void check_field(const host::RenderedField& field, int32_t routine, double value, int32_t width,
                  int32_t decimals);
 
@@ -45,7 +46,8 @@ host::RenderedField render_checked(format_routine routine, int32_t routine_index
                                    int32_t width, int32_t decimals,
                                    const host::ProbeOptions& options = {});
 
-// Request 1's answer: count 9 and the nine names byte for byte.
+// Request 1's answer: format_count descriptors, each with its name field
+// byte for byte and decimals only where its format has them.
 void check_descriptor_list(const format_list* list);
 
 // Request 2's answer: word 0 is 0 and word i + 1 is the routine of the area's
@@ -65,7 +67,7 @@ void check_word_table(const language_area* area);
 // weekdays, then the two ends of the day range.
 const std::vector<double>& probe_days();
 
-// Seconds for AFRDFDT from a day count: the day at a time of day that varies
+// Seconds for a routine that takes seconds, from a day count: the day at a time of day that varies
 // with the day (rounding carries included).
 double probe_seconds(double day, int32_t variant);
 

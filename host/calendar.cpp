@@ -32,7 +32,7 @@ int64_t days_from_civil(int64_t year, int32_t month, int32_t day) {
   return days_since_1970 - days_1970_to_1960;
 }
 
-civil_date civil_from_days(int64_t day_count) {
+calendar_date civil_from_days(int64_t day_count) {
   const int64_t z = day_count + days_1970_to_1960 + era_start_to_1970;
   if (z >= 0 && day_count <= INT32_MAX) return civil_from_days_32(static_cast<int32_t>(day_count));
   const int64_t era = floor_div(z, days_per_era);
@@ -45,7 +45,7 @@ civil_date civil_from_days(int64_t day_count) {
   const int32_t day = static_cast<int32_t>(day_of_year - (153 * march_month + 2) / 5 + 1);
   const int32_t month = static_cast<int32_t>(march_month < 10 ? march_month + 3 : march_month - 9);
   const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  return civil_date{year, month, day};
+  return calendar_date{year, month, day};
 }
 
 }  // namespace kvzdt::host

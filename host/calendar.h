@@ -10,8 +10,9 @@ namespace kvzdt::host {
 inline constexpr int64_t days_1970_to_1960 = -3653;  // 1960-01-01 is 3653 days before 1970-01-01
 
 // A date of the calendar: the same year, month and day the module's routines
-// hold as their civil_date, with room for the year of any 64-bit day count.
-struct civil_date {
+// hold in a civil_date (formats/protocol.h), with room for the year of any
+// 64-bit day count.
+struct calendar_date {
   int64_t year;
   int32_t month;  // 1 to 12
   int32_t day;    // 1 to 31
@@ -20,14 +21,14 @@ struct civil_date {
 // Day count (day 0 = 1960-01-01) of a date; months and days outside their
 // ranges are not normalised and give meaningless results.
 int64_t days_from_civil(int64_t year, int32_t month, int32_t day);
-civil_date civil_from_days(int64_t day_count);
+calendar_date civil_from_days(int64_t day_count);
 
 // civil_from_days for a 32-bit day count, inline, for the host's hot path:
 // from 1 March of year 0 on (every day the host converts) the same steps run
 // on 32-bit unsigned numbers, whose divisions by constants are multiplications
 // (on a 32-bit target the 64-bit ones are calls into the runtime). Earlier
 // days take civil_from_days. Gives exactly what civil_from_days gives.
-inline civil_date civil_from_days_32(int32_t day_count) {
+inline calendar_date civil_from_days_32(int32_t day_count) {
   constexpr int64_t era_start_to_1960 = 719468 + days_1970_to_1960;  // from 0000-03-01
   const int64_t shifted = static_cast<int64_t>(day_count) + era_start_to_1960;
   if (shifted < 0) return civil_from_days(day_count);
@@ -43,7 +44,7 @@ inline civil_date civil_from_days_32(int32_t day_count) {
   const int32_t month =
       static_cast<int32_t>(march_month < 10u ? march_month + 3u : march_month - 9u);
   const int32_t year = static_cast<int32_t>(year_of_era + era * 400u) + (month <= 2 ? 1 : 0);
-  return civil_date{year, month, day};
+  return calendar_date{year, month, day};
 }
 
 // Years the host converts; date_to_ymd fails outside them.

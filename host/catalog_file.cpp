@@ -2,6 +2,8 @@
 //
 //   catalog N            the catalog number (decimal or 0x hex); once, before
 //                        any message
+//   encoding E           how the texts are written: windows-1252 (the
+//                        default) or utf-8; once, before any message
 //   language L           the language of the record and words lines below
 //   record K = "..."     width record K (0 to 11): message 17 L + 39 + K
 //   words K = "..."      word message K (1 to 5):  message 17 L + 50 + K
@@ -14,13 +16,20 @@
 // \r and \xHH (two hex digits) give the rest. '#' outside quotes starts a
 // comment; blanks and tabs separate the words of a line. A file is taken whole
 // or refused at its first fault with "file:line: what is wrong".
+//
+// Texts are held in Windows-1252, the host's character set. In a UTF-8 file
+// every line after the encoding statement must be UTF-8, and each character
+// of a text becomes its Windows-1252 byte; one that Windows-1252 lacks is a
+// fault. An escape \xHH is a raw byte in either encoding.
 #include "host/catalog_file.h"
 
 #include <optional>
 
+#include "contract/language_area.h"
+#include "host/catalog_line.h"
 #include "host/file_text.h"
 #include "host/shown_bytes.h"
-#include "contract/language_area.h"
+#include "host/utf8_text.h"
 
 namespace kvzdt::host {
 
@@ -44,190 +53,65 @@ std::string CatalogError::to_string() const {
 
 namespace {
 
-constexpr int32_t largest_number = 0x7fffffff;
+using namespace catalog_line;
+
 constexpr int32_t last_record = width_record_count - 1;
 constexpr int32_t largest_language =
     (largest_number - first_word_message - word_message_count) / messages_per_language;
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
-// A failure while reading one line: what is wrong (the line is the parser's).
-struct LineFault {
-  std::string what;
-};
-
-// Reads the words of one line, left to right.
-class LineScanner {
- public:
-  // `offset`: where the line begins in the file.
-  LineScanner(std::string_view line, size_t offset) : line_(line), offset_(offset) {}
-
-  void skip_blanks() {
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+// Equal but for the case of ASCII letters, as encoding names are compared.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
   }
-
-  // Only blanks, and perhaps a comment, remain.
-  bool at_end() {
-    skip_blanks();
-    return pos_ == line_.size() || line_[pos_] == '#';
-  }
-
-  char peek() {
-    skip_blanks();
-    return pos_ < line_.size() ? line_[pos_] : '\0';
-  }
-
-  // A run of bytes up to a blank, '=', '"', '#' or the end of the line.
-  std::string_view word() {
-    skip_blanks();
-    const size_t start = pos_;
-    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != '=' &&
-           line_[pos_] != '"' && line_[pos_] != '#') {
-      ++pos_;
-    }
-    return line_.substr(start, pos_ - start);
-  }
-
-  // A decimal or 0x hexadecimal number from 0 to 2147483647.
-  std::optional<LineFault> number(const char* what, int32_t* out) {
-    const std::string_view text = word();
-    if (text.empty()) return LineFault{std::string("expected ") + what};
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const int base = hex ? 16 : 10;
-    int64_t value = 0;
-    for (char c : hex ? text.substr(2) : text) {
-      const int digit = hex ? hex_digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-      if (digit < 0) return LineFault{"bad number " + host::quoted(text, '\'')};
-      value = value * base + digit;
-      if (value > largest_number) {
-        return LineFault{"number " + host::quoted(text, '\'') + " is too large"};
-      }
-    }
-    *out = static_cast<int32_t>(value);
-    return std::nullopt;
-  }
-
-  std::optional<LineFault> expect(char c, const char* what) {
-    if (peek() != c) return LineFault{std::string("expected ") + what};
-    ++pos_;
-    return std::nullopt;
-  }
-
-  // A quoted text, escapes resolved; the reader stands on its opening quote.
-  // *piece tells where it stands in the file, *plain whether it has no escape.
-  std::optional<LineFault> quoted(std::string* out, CatalogTextPiece* piece, bool* plain) {
-    if (peek() != '"') return LineFault{"expected a quoted text"};
-    const size_t first = ++pos_;
-    std::string text;
-    *plain = true;
-    while (true) {
-      if (pos_ >= line_.size()) return LineFault{"unterminated quoted text"};
-      const char c = line_[pos_++];
-      if (c == '"') break;
-      if (c != '\\') {
-        text += c;
-        continue;
-      }
-      *plain = false;
-      if (auto fault = escape(&text)) return fault;
-    }
-    *piece = CatalogTextPiece{offset_ + first, 0, pos_ - 1 - first};
-    if (!at_end()) return LineFault{"text after the closing quote"};
-    *out = std::move(text);
-    return std::nullopt;
-  }
-
-  // The line's comment after its '#', once only a comment remains.
-  std::string_view comment() {
-    return at_end() && pos_ < line_.size() ? line_.substr(pos_ + 1) : std::string_view();
-  }
-
-  std::optional<LineFault> end(const char* after) {
-    if (!at_end()) return LineFault{std::string("unexpected text after ") + after};
-    return std::nullopt;
-  }
-
- private:
-  // The escape after a backslash.
-  std::optional<LineFault> escape(std::string* text) {
-    if (pos_ >= line_.size()) return LineFault{"unterminated quoted text"};
-    const char c = line_[pos_++];
-    switch (c) {
-      case '\\':
-        *text += '\\';
-        return std::nullopt;
-      case '"':
-        *text += '"';
-        return std::nullopt;
-      case 't':
-        *text += '\t';
-        return std::nullopt;
-      case 'n':
-        *text += '\n';
-        return std::nullopt;
-      case 'r':
-        *text += '\r';
-        return std::nullopt;
-      case 'x': {
-        const int high = pos_ < line_.size() ? hex_digit(line_[pos_]) : -1;
-        const int low = pos_ + 1 < line_.size() ? hex_digit(line_[pos_ + 1]) : -1;
-        if (high < 0 || low < 0) return LineFault{"bad escape: \\x takes two hex digits"};
-        pos_ += 2;
-        *text += static_cast<char>(high * 16 + low);
-        return std::nullopt;
-      }
-      default:
-        return LineFault{"bad escape '\\" + shown_bytes(std::string_view(&c, 1), '\'') + "'"};
-    }
-  }
-
-  std::string_view line_;
-  size_t offset_;
-  size_t pos_ = 0;
-};
+  return true;
+}
 
 class CatalogParser {
  public:
   explicit CatalogParser(const std::string& source) { catalog_.source = source; }
 
   bool parse(std::string_view text, CatalogError* error) {
-    if (text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
-      *error = CatalogError{catalog_.source, 1,
-                            "the file begins with a UTF-8 byte order mark (\\xef\\xbb\\xbf): "
-                            "catalogs are single-byte text (Windows-1252); save it without "
-                            "the mark"};
-      return false;
-    }
     int line_number = 0;
     size_t start = 0;
+    // A UTF-8 file may begin with the mark; the file's encoding statement
+    // must then say utf-8 (byte_order_mark_fault).
+    if (text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+      byte_order_mark_ = true;
+      start = utf8_byte_order_mark.size();
+    }
     while (start < text.size()) {
       size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF files
       ++line_number;
-      if (auto fault = parse_line(line, start, line_number)) {
-        *error = CatalogError{catalog_.source, line_number, fault->what};
+      std::optional<LineFault> fault;
+      if (catalog_.encoding == CatalogEncoding::utf_8) {
+        fault = utf8_fault(line, catalog_.encoding_line);
+      }
+      if (!fault) fault = parse_line(line, start, line_number);
+      if (fault) {
+        *error =
+            CatalogError{catalog_.source, fault->line > 0 ? fault->line : line_number, fault->what};
         return false;
       }
       start = end + 1;
+    }
+    if (auto fault = byte_order_mark_fault()) {
+      *error = CatalogError{catalog_.source, 1, fault->what};
+      return false;
     }
     if (catalog_line_ == 0) {
       *error = CatalogError{catalog_.source, line_number > 0 ? line_number : 1,
                             "missing catalog line (catalog N)"};
       return false;
     }
+    if (lookalike_line_ > 0) catalog_.warnings.push_back(lookalike_warning());
     return true;
   }
 
@@ -235,11 +119,25 @@ class CatalogParser {
 
  private:
   std::optional<LineFault> parse_line(std::string_view line, size_t offset, int line_number) {
-    LineScanner reader(line, offset);
+    LineScanner reader(line, offset, catalog_.encoding, catalog_.encoding_line == 0);
+    std::optional<LineFault> fault = statement(reader, line_number);
+    if (!fault && reader.lookalike()) {
+      if (lookalike_line_ == 0) {
+        lookalike_line_ = line_number;
+        lookalike_ = *reader.lookalike();
+      } else {
+        ++more_lookalike_lines_;
+      }
+    }
+    return fault;
+  }
+
+  std::optional<LineFault> statement(LineScanner& reader, int line_number) {
     if (reader.at_end()) return std::nullopt;  // blank or comment
     if (reader.peek() == '"') return continuation(reader);
     const std::string_view keyword = reader.word();
     if (keyword == "catalog") return catalog_line(reader, line_number);
+    if (keyword == "encoding") return encoding_statement(reader, line_number);
     if (keyword == "language") return language_line(reader, line_number);
     if (keyword == "record") return record_line(reader, line_number);
     if (keyword == "words") return words_line(reader, line_number);
@@ -250,13 +148,15 @@ class CatalogParser {
 
   std::optional<LineFault> continuation(LineScanner& reader) {
     std::string text;
-    CatalogTextPiece piece;
+    std::vector<CatalogTextPiece> pieces;
     bool plain = true;
-    if (auto fault = reader.quoted(&text, &piece, &plain)) return fault;
+    if (auto fault = reader.quoted(&text, &pieces, &plain)) return fault;
     if (!continued_) return LineFault{"a quoted text with no message above it to continue"};
     CatalogMessage& message = catalog_.messages[*continued_];
-    piece.text_offset = message.text.size();
-    message.pieces.push_back(piece);
+    for (CatalogTextPiece& piece : pieces) {
+      piece.text_offset += message.text.size();
+      message.pieces.push_back(piece);
+    }
     message.written_plain = message.written_plain && plain;
     message.text += text;
     return std::nullopt;
@@ -275,6 +175,55 @@ class CatalogParser {
     catalog_.catalog_line = line_number;
     catalog_line_ = line_number;
     return std::nullopt;
+  }
+
+  std::optional<LineFault> encoding_statement(LineScanner& reader, int line_number) {
+    continued_.reset();
+    if (catalog_.encoding_line != 0) {
+      return LineFault{"second encoding statement (the first is line " +
+                       std::to_string(catalog_.encoding_line) + ")"};
+    }
+    const std::string_view name = reader.word();
+    CatalogEncoding encoding = CatalogEncoding::windows_1252;
+    if (same_name(name, "utf-8")) {
+      encoding = CatalogEncoding::utf_8;
+    } else if (!same_name(name, "windows-1252")) {
+      return LineFault{(name.empty() ? std::string("expected an encoding")
+                                     : "unknown encoding " + host::quoted(name, '\'')) +
+                       ": the encodings are utf-8 and windows-1252 (the default)"};
+    }
+    if (auto fault = reader.end("the encoding")) return fault;
+    if (first_message_line_ != 0) {
+      return LineFault{"the encoding statement must stand before the first message (line " +
+                       std::to_string(first_message_line_) + ")"};
+    }
+    catalog_.encoding = encoding;
+    catalog_.encoding_line = line_number;
+    return std::nullopt;
+  }
+
+  // A file that begins with a UTF-8 byte order mark but does not say utf-8
+  // before its first message.
+  std::optional<LineFault> byte_order_mark_fault() const {
+    if (!byte_order_mark_ || catalog_.encoding == CatalogEncoding::utf_8) return std::nullopt;
+    return LineFault{
+        "the file begins with a UTF-8 byte order mark (\\xef\\xbb\\xbf) but does "
+        "not say \"encoding utf-8\" before its first message: add the statement "
+        "if the file is UTF-8, or save it without the mark",
+        1};
+  }
+
+  CatalogError lookalike_warning() const {
+    std::string what = "text reads as UTF-8 (" + host::quoted(lookalike_.bytes) + " is " +
+                       character_name(lookalike_.code_point) +
+                       " in UTF-8) but the file names no encoding, so the module gets each "
+                       "byte as a character of Windows-1252: if the file is UTF-8, put "
+                       "\"encoding utf-8\" before the first message";
+    if (more_lookalike_lines_ > 0) {
+      what += " (" + std::to_string(more_lookalike_lines_) +
+              (more_lookalike_lines_ == 1 ? " more line reads" : " more lines read") + " as UTF-8)";
+    }
+    return CatalogError{catalog_.source, lookalike_line_, what};
   }
 
   std::optional<LineFault> language_line(LineScanner& reader, int line_number) {
@@ -327,22 +276,30 @@ class CatalogParser {
                                         const char* after) {
     if (auto fault = reader.expect('=', (std::string("'=' after ") + after).c_str())) return fault;
     std::string text;
-    CatalogTextPiece piece;
+    std::vector<CatalogTextPiece> pieces;
     bool plain = true;
-    if (auto fault = reader.quoted(&text, &piece, &plain)) return fault;
+    if (auto fault = reader.quoted(&text, &pieces, &plain)) return fault;
     if (catalog_line_ == 0) return LineFault{"message before the catalog line (catalog N)"};
+    if (first_message_line_ == 0) first_message_line_ = line_number;
+    if (auto fault = byte_order_mark_fault()) return fault;
     if (const CatalogMessage* earlier = catalog_.find(number)) {
       return LineFault{"message " + std::to_string(number) + " given twice (first on line " +
                        std::to_string(earlier->line) + ")"};
     }
-    catalog_.messages[number] =
-        CatalogMessage{std::move(text), line_number, {piece}, plain, std::string(reader.comment())};
+    catalog_.messages[number] = CatalogMessage{std::move(text), line_number, std::move(pieces),
+                                               plain, std::string(reader.comment())};
     continued_ = number;
     return std::nullopt;
   }
 
   Catalog catalog_;
   int catalog_line_ = 0;
+  int first_message_line_ = 0;
+  bool byte_order_mark_ = false;
+  // The first text that reads as UTF-8 in a file that names no encoding.
+  int lookalike_line_ = 0;
+  Utf8Lookalike lookalike_;
+  int more_lookalike_lines_ = 0;
   std::optional<int32_t> language_;
   std::optional<int32_t> continued_;  // the message a quoted line would continue
 };

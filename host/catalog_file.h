@@ -12,21 +12,36 @@
 
 namespace kvzdt::host {
 
-// Where one quoted piece of a message stands in its file.
+// How a file's texts are written: its encoding statement, Windows-1252 when it
+// has none. The texts are held in Windows-1252 either way, as the module
+// receives them.
+enum class CatalogEncoding { windows_1252, utf_8 };
+
+// Where a run of a message's text stands in its file: bytes that the file
+// holds one for one. An escape or a UTF-8 character of several bytes stands
+// between two runs, in no run.
 struct CatalogTextPiece {
-  size_t file_offset = 0;  // the piece's first byte after its opening quote
+  size_t file_offset = 0;  // the run's first byte in the file
   size_t text_offset = 0;  // the place of that byte in the message's text
-  size_t size = 0;         // the bytes between the quotes, as written
+  size_t size = 0;         // the run's bytes
 };
 
 struct CatalogMessage {
-  std::string text;  // every byte as written, escapes resolved
+  std::string text;  // in Windows-1252, escapes resolved
   int line = 0;      // line of the file that gave it; 0 when set by a program
-  // The message line's piece, then one per continuation line; their bytes in
-  // the file are the text's own only when the message is written plain.
+  // The runs of the message line's text, then those of each continuation
+  // line; at least one (perhaps empty) per quoted text.
   std::vector<CatalogTextPiece> pieces;
   bool written_plain = true;  // no escape in any piece
   std::string comment;        // the message line's comment, after its '#'
+};
+
+// "file:line: what is wrong".
+struct CatalogError {
+  std::string file;
+  int line = 0;
+  std::string what;
+  std::string to_string() const;
 };
 
 // One message catalog: its number and its messages by message number.
@@ -39,18 +54,15 @@ struct Catalog {
   // when set by a program.
   int catalog_line = 0;
   std::map<int32_t, int> language_lines;
+  CatalogEncoding encoding = CatalogEncoding::windows_1252;
+  int encoding_line = 0;  // the encoding statement's line; 0: none
+  // What the reader took but a translator should hear of ("file:line: what"),
+  // e.g. text that reads as UTF-8 in a file without an encoding statement.
+  std::vector<CatalogError> warnings;
 
   const CatalogMessage* find(int32_t message) const;
   void set(int32_t message, std::string text);
   void erase(int32_t message);
-};
-
-// "file:line: what is wrong".
-struct CatalogError {
-  std::string file;
-  int line = 0;
-  std::string what;
-  std::string to_string() const;
 };
 
 // Parses catalog text. On error returns false, fills *error and leaves *out

@@ -158,7 +158,7 @@ KVZDT_CDECL int32_t date_to_ymd(double* year, double* month, double* day, double
   }
   // Years 1 to 99999: the day count and the year fit 32 bits, which keeps the
   // conversions to and from doubles on the SSE registers.
-  const civil_date date = civil_from_days_32(static_cast<int32_t>(whole));
+  const calendar_date date = civil_from_days_32(static_cast<int32_t>(whole));
   if (year) *year = static_cast<double>(static_cast<int32_t>(date.year));
   if (month) *month = date.month;
   if (day) *day = date.day;

@@ -1,5 +1,7 @@
 #include "host/shown_bytes.h"
 
+#include "host/utf8_text.h"
+
 namespace kvzdt::host {
 
 std::string shown_bytes(std::string_view text, char mark) {
@@ -21,6 +23,20 @@ std::string shown_bytes(std::string_view text, char mark) {
 
 std::string quoted(std::string_view text, char mark) {
   return mark + shown_bytes(text, mark) + mark;
+}
+
+std::string quoted_text(std::string_view text, char mark) {
+  std::string out(1, mark);
+  size_t run = 0;  // the bytes not yet shown: [run, i)
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0xa0 || byte == 0xad) continue;
+    out += shown_bytes(text.substr(run, i - run), mark);
+    append_utf8(byte, &out);
+    run = i + 1;
+  }
+  out += shown_bytes(text.substr(run), mark);
+  return out + mark;
 }
 
 }  // namespace kvzdt::host

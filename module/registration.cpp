@@ -3,10 +3,11 @@
 // nine format descriptors, request 2 the routine of each format.
 #include "module/registration.h"
 
+#include "contract/format_facts.h"
+#include "contract/language_area.h"
 #include "field/field.h"
 #include "formats/routines.h"
 #include "runtime/host_access.h"
-#include "contract/language_area.h"
 #include "runtime/language_loader.h"
 
 namespace kvzdt {
@@ -18,12 +19,12 @@ void* describe_formats(language_area* area) {
   for (int32_t i = 0; i < format_count; ++i) {
     format_descriptor& descriptor = area->descriptors[i];
     const width_record& record = area->width_records[i];
-    move_bytes(format_name_fields[i], descriptor.name, name_field_size);
+    move_bytes(format_name_fields.field[i], descriptor.name, name_field_size);
     descriptor.one = 1;
     descriptor.min_width = record.number[record_min_width];
     descriptor.max_width = record.number[record_max_width];
     descriptor.default_width = record.number[record_default_width];
-    if (i == format_afrdfdt) {  // the only format with decimals
+    if (has_decimals(i)) {
       descriptor.min_decimals = record.number[record_min_decimals];
       descriptor.max_decimals = record.number[record_max_decimals];
       descriptor.default_decimals = record.number[record_default_decimals];

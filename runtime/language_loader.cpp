@@ -7,6 +7,7 @@
 // the fallback language is really loaded afterwards.
 #include "runtime/language_loader.h"
 
+#include "contract/format_facts.h"
 #include "field/field.h"
 #include "runtime/host_access.h"
 
@@ -111,13 +112,13 @@ int16_t doubled(int16_t number) {
 
 // Record i from its message text; records 3 and 4 carry their break numbers
 // after the eight numbers. Double width doubles the maximum and default widths
-// of every record but record 0 (AFRDFDD's layouts do not grow), never the breaks.
+// of the records widths_double names, never the breaks.
 void read_width_record(language_area* area, int32_t record, const message_text& text,
                        bool double_width) {
   number_reader reader(text);
   width_record& numbers = area->width_records[record];
   reader.read_into(numbers.number, record_number_count);
-  if (double_width && record != format_afrdfdd) {
+  if (double_width && widths_double(record)) {
     numbers.number[record_max_width] = doubled(numbers.number[record_max_width]);
     numbers.number[record_default_width] = doubled(numbers.number[record_default_width]);
   }
@@ -126,6 +127,13 @@ void read_width_record(language_area* area, int32_t record, const message_text& 
 }
 
 // --- Words ----------------------------------------------------------------------
+
+// Every byte equal to `from` among the first `count` bytes becomes `to`.
+void replace_byte(uint8_t* buffer, int32_t count, uint8_t to, uint8_t from) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (buffer[i] == from) buffer[i] = to;
+  }
+}
 
 void copy_message(const message_text& text, uint8_t* destination) {
   move_bytes(reinterpret_cast<const char*>(text.bytes), reinterpret_cast<char*>(destination),
@@ -195,17 +203,12 @@ void build_word_table(language_area* area) {
   }
   // Every entry up to the separator is set when the table is complete.
   const uint8_t* separator = area->word_table[word_date_separator];
-  area->date_separator = area->words_complete != 0 && separator[0] > 0 ? separator[1] : ' ';
+  area->date_separator =
+      area->words_complete != 0 && separator[0] > 0 ? separator[1] : separator_of_empty_word;
 }
 
-}  // namespace
-
-void replace_byte(uint8_t* buffer, int32_t count, uint8_t to, uint8_t from) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (buffer[i] == from) buffer[i] = to;
-  }
-}
-
+// Fills the area with the catalog text of language L; 0 when loaded or already
+// loaded, 1 when a message could not be fetched.
 int32_t load_language_text(int32_t language, language_area* area) {
   language = effective_language(language);
   if (language == area->loaded_language) return 0;
@@ -231,6 +234,8 @@ int32_t load_language_text(int32_t language, language_area* area) {
   area->loaded_language = static_cast<int16_t>(language);
   return 0;
 }
+
+}  // namespace
 
 language_area* prepare_language_area() {
   language_anchor** cell = anchor_cell(current_task());

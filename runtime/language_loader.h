@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "runtime/host_access.h"
 #include "contract/language_area.h"
+#include "runtime/host_access.h"
 
 namespace kvzdt {
 
@@ -52,12 +52,5 @@ inline language_area* find_language_area() {
 // language 11, or language 0 when that fails. Null only when an allocation
 // failed and the host's report_fatal returned.
 language_area* prepare_language_area();
-
-// Fills the area with the catalog text of language L; 0 when loaded or already
-// loaded, 1 when a message could not be fetched.
-int32_t load_language_text(int32_t language, language_area* area);
-
-// Every byte equal to `from` among the first `count` bytes becomes `to`.
-void replace_byte(uint8_t* buffer, int32_t count, uint8_t to, uint8_t from);
 
 }  // namespace kvzdt

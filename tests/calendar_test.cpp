@@ -35,7 +35,7 @@ TEST(Calendar, KnownDates) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
                  std::to_string(c.day));
     EXPECT_EQ(days_from_civil(c.year, c.month, c.day), c.days);
-    const civil_date date = civil_from_days(c.days);
+    const calendar_date date = civil_from_days(c.days);
     EXPECT_EQ(date.year, c.year);
     EXPECT_EQ(date.month, c.month);
     EXPECT_EQ(date.day, c.day);
@@ -63,7 +63,7 @@ TEST(Calendar, FirstAndLastConvertedYears) {
   const int64_t last = days_from_civil(last_year, 12, 31);
   EXPECT_EQ(civil_from_days(first - 1).year, first_year - 1);
   EXPECT_EQ(civil_from_days(last + 1).year, last_year + 1);
-  const civil_date end = civil_from_days(last);
+  const calendar_date end = civil_from_days(last);
   EXPECT_EQ(end.year, 99999);
   EXPECT_EQ(end.month, 12);
   EXPECT_EQ(end.day, 31);
@@ -79,8 +79,8 @@ TEST(Calendar, RoundTripsOverTheWholeRange) {
   const int32_t month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int failures = 0;
   for (int64_t day = first; day <= last && failures < 10; day += 97) {
-    const civil_date date = civil_from_days(day);
-    const civil_date next = civil_from_days(day + 1);
+    const calendar_date date = civil_from_days(day);
+    const calendar_date next = civil_from_days(day + 1);
     const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
     const int32_t length = month_days[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
     const bool valid = date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= length;

@@ -160,6 +160,185 @@ TEST(CatalogFile, WrittenCatalogReadsBackTheSame) {
   }
 }
 
+// --- Encodings ----------------------------------------------------------------------
+
+// A catalog line, a language, and one message line after `head`.
+std::string one_message(const std::string& head, const std::string& message_line) {
+  return "catalog 0x9a\n" + head + "language 11\n" + message_line + "\n";
+}
+
+// The encoding statement, the default and its absence: texts are held in
+// Windows-1252, what the module receives; an escape is a raw byte in both.
+TEST(CatalogEncoding, HoldsEveryTextInWindows1252) {
+  struct Case {
+    std::string head;  // lines before the language line
+    std::string line;  // the message line
+    std::string text;  // the text held
+    host::CatalogEncoding encoding;
+  };
+  using host::CatalogEncoding;
+  const Case cases[] = {
+      {"encoding utf-8\n",
+       "words 1 = \"F\xc3\xab"
+       "b D\xc3\xb4nderdag M\xc3\xaai\"",
+       "F\xeb"
+       "b D\xf4nderdag M\xeai",
+       CatalogEncoding::utf_8},
+      {"encoding UTF-8  # any case\n", "words 1 = \"\xe2\x82\xac \xc5\xb8 \xe2\x80\x94 \xc3\xbf\"",
+       "\x80 \x9f \x97 \xff", CatalogEncoding::utf_8},
+      {"encoding utf-8\n", "words 1 = \"\\xc3\\xab \\xeb\"", "\xc3\xab \xeb",
+       CatalogEncoding::utf_8},
+      {"encoding windows-1252\n",
+       "words 1 = \"F\xeb"
+       "b \xc3\xab\"",
+       "F\xeb"
+       "b \xc3\xab",
+       CatalogEncoding::windows_1252},
+      {"",
+       "words 1 = \"F\xeb"
+       "b\"",
+       "F\xeb"
+       "b",
+       CatalogEncoding::windows_1252},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head + c.line);
+    Catalog catalog;
+    CatalogError error;
+    ASSERT_TRUE(host::parse_catalog(one_message(c.head, c.line), "e.cat", &catalog, &error))
+        << error.to_string();
+    EXPECT_EQ(text_of(catalog, word_message(11, 1)), c.text);
+    EXPECT_EQ(catalog.encoding, c.encoding);
+    EXPECT_EQ(catalog.encoding_line, c.head.empty() ? 0 : 2);
+    EXPECT_TRUE(catalog.warnings.empty()) << catalog.warnings[0].to_string();
+  }
+  // A UTF-8 file may begin with the byte order mark.
+  Catalog catalog;
+  CatalogError error;
+  EXPECT_TRUE(host::parse_catalog(
+      "\xef\xbb\xbf" + one_message("encoding utf-8\n", "words 1 = \"\xc3\xab\""), "bom.cat",
+      &catalog, &error))
+      << error.to_string();
+  EXPECT_EQ(text_of(catalog, word_message(11, 1)), "\xeb");
+}
+
+TEST(CatalogEncoding, RefusesWhatIsNotUtf8OrNotWindows1252) {
+  struct Case {
+    std::string file;
+    int line;
+    std::string what;  // a part of the message
+  };
+  const std::string utf8 = "catalog 0x9a\nencoding utf-8\nlanguage 11\n";
+  const Case cases[] = {
+      // Characters Windows-1252 lacks, named by code and as themselves.
+      {utf8 + "words 1 = \"\xc4\x81\"\n", 4,
+       "U+0101 (\xc4\x81) is not a character of Windows-1252"},
+      {utf8 + "words 1 = \"a\xe2\x80\x90z\"\n", 4, "U+2010 (\xe2\x80\x90) is not a character"},
+      {utf8 + "words 1 = \"\xf0\x9f\x98\x80\"\n", 4, "U+1F600 (\xf0\x9f\x98\x80) is not"},
+      {utf8 + "words 1 = \"\xc2\x81\"\n", 4, "U+0081 is not a character of Windows-1252"},
+      // Bytes that are not UTF-8, in a text or in a comment.
+      {utf8 + "words 1 = \"F\xeb"
+              "b\"\n",
+       4, "not UTF-8: \\xeb (a sequence cut short) at byte 13"},
+      {utf8 + "words 1 = \"\xc3\"\n", 4, "not UTF-8: \\xc3 (a sequence cut short)"},
+      {utf8 + "words 1 = \"\xe2\x82\"\n", 4, "not UTF-8: \\xe2\\x82 (a sequence cut short)"},
+      {utf8 + "words 1 = \"\xc0\xaf\"\n", 4, "not UTF-8: \\xc0\\xaf (an overlong form)"},
+      {utf8 + "words 1 = \"\xe0\x80\xaf\"\n", 4, "\\xe0\\x80\\xaf (an overlong form)"},
+      {utf8 + "words 1 = \"\xed\xa0\x80\"\n", 4, "\\xed\\xa0\\x80 (a surrogate)"},
+      {utf8 + "words 1 = \"\xf4\x90\x80\x80\"\n", 4, "\\xf4\\x90\\x80\\x80 (above U+10FFFF)"},
+      {utf8 + "words 1 = \"\x80\"\n", 4, "\\x80 (a continuation byte with no first byte)"},
+      {utf8 + "words 1 = \"\xff\"\n", 4, "\\xff (a byte that UTF-8 never uses)"},
+      {utf8 + "# Kommentaar: F\xeb"
+              "b\n",
+       4, "not UTF-8: \\xeb"},
+      // The statement itself.
+      {"catalog 0x9a\nlanguage 11\nwords 1 = \"a\"\nencoding utf-8\n", 4,
+       "the encoding statement must stand before the first message (line 3)"},
+      {"catalog 0x9a\nencoding latin-1\n", 2,
+       "unknown encoding 'latin-1': the encodings are utf-8 and windows-1252 (the default)"},
+      {"catalog 0x9a\nencoding\n", 2, "expected an encoding: the encodings are utf-8"},
+      {"catalog 0x9a\nencoding utf-8 windows-1252\n", 2, "unexpected text after the encoding"},
+      {"encoding utf-8\ncatalog 0x9a\nencoding utf-8\n", 3,
+       "second encoding statement (the first is line 1)"},
+      // A byte order mark says UTF-8: the statement must agree.
+      {"\xef\xbb\xbf"
+       "catalog 0x9a\nlanguage 11\nwords 1 = \"a\"\n",
+       1, "UTF-8 byte order mark (\\xef\\xbb\\xbf) but does not say \"encoding utf-8\""},
+      {"\xef\xbb\xbf"
+       "catalog 0x9a\nencoding windows-1252\n",
+       1, "byte order mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Catalog catalog;
+    CatalogError error;
+    EXPECT_FALSE(host::parse_catalog(c.file, "bad.cat", &catalog, &error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_NE(error.what.find(c.what), std::string::npos) << error.what;
+    EXPECT_TRUE(catalog.messages.empty());
+  }
+}
+
+// Without a statement, texts that read as UTF-8 are taken byte for byte, with
+// one warning that names the statement.
+TEST(CatalogEncoding, WarnsOfUtf8InAFileThatNamesNoEncoding) {
+  const std::string file =
+      "catalog 0x9a\nlanguage 11\n"
+      "words 1 = \"Januarie F\xc3\xab"
+      "b\"\n"
+      "words 2 = \"D\xc3\xb4nderdag\"\n"
+      "words 3 = \"M\xc3\xaai\"  # also a continuation line counts\n"
+      "  \"M\xc3\xaai\"\n";
+  Catalog catalog;
+  CatalogError error;
+  ASSERT_TRUE(host::parse_catalog(file, "u.cat", &catalog, &error)) << error.to_string();
+  EXPECT_EQ(text_of(catalog, word_message(11, 1)),
+            "Januarie F\xc3\xab"
+            "b");
+  ASSERT_EQ(catalog.warnings.size(), 1u);
+  EXPECT_EQ(catalog.warnings[0].to_string(),
+            "u.cat:3: text reads as UTF-8 (\"\\xc3\\xab\" is U+00EB (\xc3\xab) in UTF-8) but the "
+            "file names no encoding, so the module gets each byte as a character of "
+            "Windows-1252: if the file is UTF-8, put \"encoding utf-8\" before the first "
+            "message (3 more lines read as UTF-8)");
+
+  // Windows-1252 letters alone, or the statement, give none.
+  for (const std::string& quiet : {one_message("",
+                                               "words 1 = \"F\xeb"
+                                               "b D\xf4nderdag \xc3(\""),
+                                   one_message("encoding windows-1252\n", "words 1 = \"\xc3\xab\""),
+                                   one_message("",
+                                               "words 1 = \"\\xc3\\xab\"  # F\xc3\xab"
+                                               "b in a comment")}) {
+    Catalog quiet_catalog;
+    ASSERT_TRUE(host::parse_catalog(quiet, "q.cat", &quiet_catalog, &error)) << error.to_string();
+    EXPECT_TRUE(quiet_catalog.warnings.empty()) << quiet;
+  }
+}
+
+// fit rewrites numbers through the pieces: each holds file bytes that are the
+// text's own, one for one, around escapes and UTF-8 characters.
+TEST(CatalogEncoding, PiecesMapTheTextToTheFileByteForByte) {
+  const std::string file =
+      "catalog 0x9a\nencoding utf-8\nlanguage 11\n"
+      "record 0 = \"0 2 \xc3\xab 10\\x20 0\"  # a note\n"
+      "  \"\xe2\x82\xac 10 0 0\"\n"
+      "words 1 = \"\"\n";
+  Catalog catalog;
+  CatalogError error;
+  ASSERT_TRUE(host::parse_catalog(file, "p.cat", &catalog, &error)) << error.to_string();
+  const host::CatalogMessage& record = *catalog.find(record_message(11, 0));
+  EXPECT_EQ(record.text, "0 2 \xeb 10  0\x80 10 0 0");
+  size_t covered = 0;
+  for (const host::CatalogTextPiece& piece : record.pieces) {
+    EXPECT_EQ(file.substr(piece.file_offset, piece.size),
+              record.text.substr(piece.text_offset, piece.size));
+    covered += piece.size;
+  }
+  EXPECT_EQ(covered, record.text.size() - 3);  // all but the escape, the ë and the euro sign
+  EXPECT_EQ(catalog.find(word_message(11, 1))->pieces.size(), 1u);
+}
+
 TEST(CatalogFile, UnreadableFileNamesThePathAndTheReason) {
   const std::string path = host::executable_directory() + "/no-such-dir/none.cat";
   Catalog catalog;

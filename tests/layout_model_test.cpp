@@ -33,8 +33,10 @@ cli::LanguageWords words_of(const language_area& area) {
     language.words.emplace_back(word ? reinterpret_cast<const char*>(word + 1) : "",
                                 word ? word[0] : 0);
   }
-  std::copy(std::begin(area.wdx_breaks), std::end(area.wdx_breaks), language.wdx_breaks);
-  std::copy(std::begin(area.wkx_breaks), std::end(area.wkx_breaks), language.wkx_breaks);
+  std::copy(std::begin(area.wdx_breaks), std::end(area.wdx_breaks),
+            language.breaks[format_afrdfwdx]);
+  std::copy(std::begin(area.wkx_breaks), std::end(area.wkx_breaks),
+            language.breaks[format_afrdfwkx]);
   return language;
 }
 
@@ -69,7 +71,7 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
   ASSERT_EQ(language.words[word_short_weekday + 3].size(), 2u);
 
   struct RoutineCase {
-    int32_t routine;
+    routine_id routine;
     double value;
     int32_t decimals;
     bool per_month;
@@ -102,6 +104,20 @@ TEST(LayoutModel, AgreesWithTheRoutinesAtEveryWidth) {
           << ": module '" << field.field << "', model " << outcome.layout << " '" << outcome.text
           << "'";
     }
+  }
+}
+
+// An empty separator word: the model writes the byte the module writes for it.
+TEST(LayoutModel, WritesTheModulesByteForAnEmptySeparator) {
+  Session session(shipped_with({{word_message(preferred_language, 5), "! ! ! ! ! ! !"}}));
+  const cli::LanguageWords language = words_of(*session.area());
+  ASSERT_TRUE(language.words[word_date_separator].empty());
+  for (int32_t w : {8, 10}) {
+    const host::RenderedField field =
+        host::render_field(session.routine_at(routine_numeric_date), september_23_2004, w, 0);
+    EXPECT_EQ(blank_mask(field.field),
+              model_mask(cli::routine_outcomes(routine_numeric_date, w, 0, language)[0], w))
+        << "width " << w << ": module '" << field.field << "'";
   }
 }
 

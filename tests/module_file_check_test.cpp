@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "contract/format_facts.h"
 #include "host/file_text.h"
 #include "host/module_loader.h"
 
@@ -19,6 +20,19 @@ std::string built_module() {
   std::string image, reason;
   EXPECT_TRUE(host::read_file_text(host::default_module_path(), &image, &reason)) << reason;
   return image;
+}
+
+// The module reads the facts table only through what is derived from it when
+// compiled (the name fields, the decimal formats): a row indexed at run time
+// would build the table, and with it the tool's descriptions, into the module.
+TEST(ModuleFileCheck, TheBuiltModuleHoldsNoneOfTheFactsDescriptions) {
+  const std::string image = built_module();
+  for (const format_facts& facts : routine_facts) {
+    const std::string text = facts.description;
+    // A one-word text ("datetime") is also part of names in the debug information.
+    if (text.find(' ') == std::string::npos) continue;
+    EXPECT_EQ(image.find(text), std::string::npos) << text;
+  }
 }
 
 TEST(ModuleFileCheck, TakesTheBuiltModuleAndRefusesEveryCut) {

@@ -173,20 +173,125 @@ tool_case(NAME fit_help MAX_LINE_LENGTH 80 ARGS fit --help
 
 # fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
 # for byte, check finds nothing, and a second fit has nothing to change.
+# The file that case NAME wrote, WORK_DIR/FILE, against expected/EXPECTED byte
+# for byte (taken as the new expected file with -DUPDATE=1).
+function(expect_written name file expected)
+  if(UPDATE)
+    file(COPY_FILE ${WORK_DIR}/${file} ${SOURCE_DIR}/expected/${expected})
+  endif()
+  file(READ ${WORK_DIR}/${file} written HEX)
+  file(READ ${SOURCE_DIR}/expected/${expected} wanted HEX)
+  if(NOT written STREQUAL wanted)
+    fail(${name} "the written file differs from expected/${expected}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
 file(RELATIVE_PATH fit_copy ${SOURCE_DIR} ${WORK_DIR}/fit_longer.cat)
 file(COPY_FILE ${SOURCE_DIR}/fixtures/fit_longer.cat ${WORK_DIR}/fit_longer.cat)
 tool_case(NAME fit_write ARGS fit --write ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat:12: language 11, AFRDFWKX break 6: 27 -> 32: "
                  "fit_longer\\.cat: 22 numbers rewritten\n$")
-if(UPDATE)
-  file(COPY_FILE ${WORK_DIR}/fit_longer.cat ${SOURCE_DIR}/expected/fit_longer_fitted.cat)
-endif()
-file(READ ${WORK_DIR}/fit_longer.cat fit_written HEX)
-file(READ ${SOURCE_DIR}/expected/fit_longer_fitted.cat fit_expected HEX)
-if(NOT fit_written STREQUAL fit_expected)
-  fail(fit_write "the written file differs from expected/fit_longer_fitted.cat")
-endif()
+expect_written(fit_write fit_longer.cat fit_longer_fitted.cat)
 tool_case(NAME fit_write_checks ARGS check ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: 0 errors, 0 warnings\n$")
 tool_case(NAME fit_write_again ARGS fit ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: nothing to change\n$")
+
+# Encodings. accents_utf8.cat says "encoding utf-8"; accents_windows_1252.cat
+# is its twin. Both give the module the same Windows-1252 texts, so check and
+# fit give the same findings and numbers (characters, not bytes), and render
+# the same fields.
+tool_case(NAME fit_accents ARGS fit fixtures/accents_utf8.cat fixtures/accents_windows_1252.cat
+  EXIT 1 STDOUT fit_accents.txt STDERR_EMPTY)
+file(STRINGS ${WORK_DIR}/fit_accents.out utf8_lines REGEX "^fixtures/accents_utf8\\.cat:")
+file(STRINGS ${WORK_DIR}/fit_accents.out twin_lines REGEX "^fixtures/accents_windows_1252\\.cat:")
+list(TRANSFORM utf8_lines REPLACE "^fixtures/accents_utf8\\.cat" "")
+list(TRANSFORM twin_lines REPLACE "^fixtures/accents_windows_1252\\.cat" "")
+list(LENGTH utf8_lines fitted_lines)
+if(fitted_lines LESS 20 OR NOT utf8_lines STREQUAL twin_lines)
+  fail(fit_accents "the UTF-8 file and its Windows-1252 twin are fitted differently")
+endif()
+tool_case(NAME check_accents ARGS check fixtures/accents_utf8.cat fixtures/accents_windows_1252.cat
+  EXIT 1 STDOUT check_accents.txt STDERR_EMPTY)
+
+# fit --write keeps a UTF-8 file UTF-8: only the numbers change.
+file(RELATIVE_PATH accents_copy ${SOURCE_DIR} ${WORK_DIR}/accents_utf8.cat)
+file(COPY_FILE ${SOURCE_DIR}/fixtures/accents_utf8.cat ${WORK_DIR}/accents_utf8.cat)
+tool_case(NAME fit_write_utf8 ARGS fit --write ${accents_copy}
+  STDOUT_MATCHES "accents_utf8\\.cat: 22 numbers rewritten\n$" STDERR_EMPTY)
+expect_written(fit_write_utf8 accents_utf8.cat accents_utf8_fitted.cat)
+tool_case(NAME fit_write_utf8_checks ARGS check ${accents_copy}
+  STDOUT_MATCHES "accents_utf8\\.cat: 0 errors, 0 warnings\n$")
+
+# The same UTF-8 bytes without the statement: taken byte for byte (each byte a
+# character: "ë" is two, and the field shows its bytes), with a warning that
+# names the statement, from check and when --catalog loads the file.
+file(READ ${SOURCE_DIR}/fixtures/accents_utf8.cat unnamed)
+string(REPLACE "encoding utf-8\n" "# (no encoding statement)\n" unnamed "${unnamed}")
+file(WRITE ${WORK_DIR}/accents_unnamed.cat "${unnamed}")
+file(RELATIVE_PATH unnamed_path ${SOURCE_DIR} ${WORK_DIR}/accents_unnamed.cat)
+set(unnamed_warning "accents_unnamed\\.cat:20: warning: text reads as UTF-8 \\(\"\\\\xc3\\\\xaa\" is U\\+00EA \\([^)]+\\) in UTF-8\\) but the file names no encoding, [^\n]*: if the file is UTF-8, put \"encoding utf-8\" before the first message \\(3 more lines read as UTF-8\\)\n")
+tool_case(NAME check_unnamed_utf8 ARGS check ${unnamed_path} EXIT 1
+  STDOUT_MATCHES "\n[^\n]*${unnamed_warning}[^\n]*: 13 errors, 6 warnings\n$" STDERR_EMPTY)
+tool_case(NAME render_unnamed_utf8 ARGS render --catalog ${unnamed_path} AFRDFDE9. 2004-02-05
+  STDOUT_MATCHES "^ 05Fëb04\n$" STDERR_MATCHES "^kvzdt: catalog [^\n]*${unnamed_warning}$")
+
+# --output-encoding: fields are the module's Windows-1252 bytes in a pipe
+# (auto) and with windows-1252, from either twin; UTF-8 with utf-8, where
+# show --widths keeps its bars at the field's edges.
+foreach(catalog accents_utf8 accents_windows_1252)
+  foreach(encoding auto windows-1252)
+    tool_case(NAME render_${catalog}_${encoding}
+      ARGS render --output-encoding ${encoding} --catalog fixtures/${catalog}.cat --frame
+           AFRDFWKX32. 2004-02-05 2004-09-04
+      STDOUT render_accents_windows_1252.txt STDERR_EMPTY)
+  endforeach()
+  tool_case(NAME render_${catalog}_utf-8
+    ARGS render --output-encoding utf-8 --catalog fixtures/${catalog}.cat --frame
+         AFRDFWKX32. 2004-02-05 2004-09-04
+    STDOUT render_accents_utf8.txt STDERR_EMPTY)
+endforeach()
+tool_case(NAME show_widths_utf8
+  ARGS show --widths --output-encoding utf-8 --catalog fixtures/accents_utf8.cat 2004-02-05
+  STDOUT_MATCHES "\nAFRDFMN10\\. +\\| Fêbruarie\\|\n" "\nAFRDFDWN8\\. +\\|Dônderda\\|\n" STDERR_EMPTY)
+tool_case(NAME usage_output_encoding ARGS list --output-encoding latin-1 EXIT 2
+  STDERR_MATCHES "\"latin-1\" is not an output encoding: give auto, utf-8 or windows-1252")
+
+# auto on a terminal (Linux, where script(1) gives the tool one): UTF-8 when
+# the locale's character set is UTF-8, the module's bytes when it is not.
+find_program(SCRIPT_COMMAND script)
+if(NOT EMULATOR AND SCRIPT_COMMAND)
+  string(ASCII 234 e_circumflex_1252)
+  foreach(locale_and_field "C.UTF-8;Fê" "C;F${e_circumflex_1252}")
+    list(GET locale_and_field 0 locale)
+    list(GET locale_and_field 1 field)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} ${SCRIPT_COMMAND} -q -e -c
+              "'${TOOL}' render --catalog fixtures/accents_utf8.cat AFRDFMN9. 2004-02-05"
+              /dev/null
+      WORKING_DIRECTORY ${SOURCE_DIR} INPUT_FILE /dev/null
+      OUTPUT_VARIABLE out RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT out MATCHES "^${field}bruarie\r?\n$")
+      fail(terminal_${locale} "auto on a terminal in ${locale}: status ${status}, output '${out}'")
+    else()
+      message("ok   terminal_${locale}")
+    endif()
+  endforeach()
+endif()
+
+# Messages follow the output encoding too: a character that Windows-1252
+# lacks is named as itself in UTF-8 and as '?' in Windows-1252. A field byte
+# that Windows-1252 leaves undefined (\x81) shows as U+FFFD in UTF-8.
+file(WRITE ${WORK_DIR}/macron.cat "catalog 0x9a\nencoding utf-8\nlanguage 11\nwords 1 = \"Māart\"\n")
+file(RELATIVE_PATH macron_path ${SOURCE_DIR} ${WORK_DIR}/macron.cat)
+tool_case(NAME check_macron_utf8 ARGS check --output-encoding utf-8 ${macron_path} EXIT 1
+  STDOUT_MATCHES "macron\\.cat:4: error: U\\+0101 \\(ā\\) is not a character of Windows-1252")
+tool_case(NAME check_macron_windows_1252 ARGS check ${macron_path} EXIT 1
+  STDOUT_MATCHES "macron\\.cat:4: error: U\\+0101 \\(\\?\\) is not a character of Windows-1252")
+file(READ ${SOURCE_DIR}/fixtures/accents_utf8.cat undefined)
+string(REPLACE "Jan Fëb" "Jan F\\x81b" undefined "${undefined}")
+file(WRITE ${WORK_DIR}/undefined.cat "${undefined}")
+file(RELATIVE_PATH undefined_path ${SOURCE_DIR} ${WORK_DIR}/undefined.cat)
+tool_case(NAME render_undefined_byte_utf8
+  ARGS render --output-encoding utf-8 --catalog ${undefined_path} AFRDFMY7. 2004-02-05
+  STDOUT_MATCHES "^F�b2004\n$" STDERR_EMPTY)

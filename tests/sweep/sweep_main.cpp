@@ -31,6 +31,7 @@
 #include "host/file_text.h"
 #include "host/module_loader.h"
 #include "host/reference_host.h"
+#include "contract/format_facts.h"
 #include "contract/language_area.h"
 
 namespace kvzdt::sweep {
@@ -68,6 +69,11 @@ class Digest {
   std::exit(1);
 }
 
+// The routine's value is a count of seconds (AFRDFDT's), not of days.
+bool takes_seconds(int32_t routine_index) {
+  return facts_of(routine_index).unit == value_unit::seconds;
+}
+
 // One field probe, reused for every call.
 class Field {
  public:
@@ -77,7 +83,7 @@ class Field {
   void render(format_routine routine, int32_t routine_index, double value, int32_t width,
               int32_t decimals, Digest& digest) {
     const host::CallOutcome outcome = probe_.call(routine, value, width, decimals);
-    const double day = routine_index == format_afrdfdt ? floor_day(value) : value;
+    const double day = takes_seconds(routine_index) ? floor_day(value) : value;
     const int32_t expected =
         (day >= lowest_day && day <= highest_day) ? status_ok : status_out_of_range;
     const Call call{routine_index, value, width, decimals, outcome};
@@ -139,7 +145,7 @@ int32_t decimals_of(int32_t day) {
 }
 
 double value_for(int32_t routine_index, int32_t day) {
-  return routine_index == format_afrdfdt ? datetime_of(day) : static_cast<double>(day);
+  return takes_seconds(routine_index) ? datetime_of(day) : static_cast<double>(day);
 }
 
 struct Sweep {
@@ -160,7 +166,7 @@ void sweep_every_day(Sweep& sweep, Field& field, Digest& total) {
     for (int32_t day = first_day; day <= last_day; ++day)
       field.render(routine, r, value_for(r, day), width, decimals_of(day), digest);
     for (double value : outside) {
-      const double given = r == format_afrdfdt ? value * seconds_per_day : value;
+      const double given = takes_seconds(r) ? value * seconds_per_day : value;
       field.render(routine, r, given, width, 0, digest);
     }
     sweep.digests["days_routine_" + std::to_string(r)] = digest.value();
