@@ -25,6 +25,7 @@
 #include "bench/case_renderers.h"
 #include "bench/checks.h"
 #include "bench/counted_runs.h"
+#include "bench/parse_benchmarks.h"
 #include "bench/thread_benchmarks.h"
 #include "bench/timed_benchmarks.h"
 
@@ -93,13 +94,15 @@ int main(int argc, char** argv) {
   if (!o.skip_checks) {
     if (!check_bytes(*path, renderers, 200000)) return 1;
     if (!check_no_allocation(*path, renderers, 1000000)) return 1;
+    if (!check_parsers(*path)) return 1;
     print_host_calls(*path, renderers);
   }
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   register_benchmarks(*path, o.quick);
-  register_thread_benchmarks(*path);
+  register_parse_benchmarks(*path);
+  register_thread_benchmarks(*path);  // last: see thread_benchmarks.h
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -80,6 +80,10 @@ const icu_renderer* make_icu_renderer(case_id id) {
   return new icu_renderer{std::move(format), {}, c.width, c.kind};
 }
 
+const icu::SimpleDateFormat& icu_formatter(const icu_renderer* renderer) {
+  return *renderer->format;
+}
+
 void render_icu(const icu_renderer* r, double value, char* field) {
   r->text.remove();
   icu::FieldPosition position(icu::FieldPosition::DONT_CARE);

@@ -5,9 +5,15 @@
 
 #include <stdint.h>
 
+#include <unicode/uversion.h>
+
 #include <string>
 
 #include "bench/cases.h"
+
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
 
 namespace kvzdt::bench {
 
@@ -37,6 +43,8 @@ struct icu_renderer;
 const icu_renderer* make_icu_renderer(case_id id);
 void render_icu(const icu_renderer* renderer, double value, char* field);
 const char* icu_pattern(case_id id);
+// Its formatter, whose parse the parse benchmarks time.
+const icu::SimpleDateFormat& icu_formatter(const icu_renderer* renderer);
 
 // Text of length bytes right-aligned in a field of width bytes, blanks on the
 // left, cut on the right when it is longer: the placement every format uses.

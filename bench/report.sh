@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 # The checks once (bytes, allocations, host calls per value), then the timings.
 "$bench" --benchmark_filter='^$' 2>&1 | grep -v '^Failed to match' || true
 taskset -c "$cpu" "$bench" --kvzdt_skip_checks \
-  --benchmark_filter='^(module|lean|direct|strftime_l|icu|snprintf)/' \
+  --benchmark_filter='^(module|lean|direct|strftime_l|icu|snprintf|parse_[a-z_]+)/' \
   --benchmark_repetitions=5 --benchmark_min_time=0.3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$work/main.json" >/dev/null 2>&1
 taskset -c "$cpu" "$bench" --kvzdt_skip_checks --benchmark_filter='^module_(band|width|count)/' \

@@ -64,6 +64,29 @@ def main():
     times, per_value = load_times(reports)
     counts = load_instructions(tsv[0] if tsv else None)
 
+    if any(name.startswith("module/") for name in times):
+        print_main_table(times, counts)
+    if any(name.startswith("parse_kvzdt/") for name in times):
+        print_parse_table(times)
+    print_flatness_tables(times, per_value)
+
+
+def print_parse_table(times):
+    print("\nReading fields back (ns per text; the ratios are the other parser's time over "
+          "kvzdt's):\n")
+    print("| case | width | kvzdt parse ns | strptime_l ns | ICU parse ns "
+          "| strptime_l / kvzdt | ICU / kvzdt |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for c in CASES:
+        t = {r: times.get(f"parse_{r}/{c}") for r in ("kvzdt", "strptime_l", "icu")}
+        if t["kvzdt"] is None:
+            continue
+        print(f"| {c} | {WIDTHS[c]} | {fmt(t['kvzdt'])} | {fmt(t['strptime_l'])} | "
+              f"{fmt(t['icu'])} | {ratio(t['strptime_l'], t['kvzdt'])} | "
+              f"{ratio(t['icu'], t['kvzdt'])} |")
+
+
+def print_main_table(times, counts):
     print("| case | width | module ns | lean host ns | direct ns | strftime_l ns | ICU ns "
           "| snprintf ns | module / direct | lean / direct | strftime_l / module "
           "| ICU / module | snprintf / module | module instr | lean instr | direct instr |")
@@ -79,6 +102,8 @@ def main():
               f"{counts.get(('module', c), '-')} | {counts.get(('lean', c), '-')} | "
               f"{counts.get(('direct', c), '-')} |")
 
+
+def print_flatness_tables(times, per_value):
     bands = defaultdict(dict)
     widths = defaultdict(dict)
     for name, ns in times.items():

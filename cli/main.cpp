@@ -8,6 +8,7 @@
 #include "cli/completion_lists.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
+#include "cli/parse_command.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   ShowOptions show;
   std::vector<std::string> catalogs;
   FitOptions fit;
+  ParseOptions parse;
   std::string output_encoding = "auto";
   bool version = false;
 
@@ -134,12 +136,13 @@ int main(int argc, char** argv) {
              "  kvzdt check --double-width my.cat"));
 
   CLI::App* fit_command = add_fit_command(app, fit);
+  CLI::App* parse_command = add_parse_command(app, parse);
 
   // The common options also belong to each command, so that its --help shows
   // them; they may stand before or after the command's name.
   std::vector<std::string> command_names;
   for (CLI::App* command :
-       {render_command, show_command, list_command, check_command, fit_command}) {
+       {render_command, show_command, list_command, check_command, fit_command, parse_command}) {
     add_host_options(*command, host);
     add_output_option(*command, output_encoding);
     command->group("Commands");
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
   arguments.restore(&show.value);
   arguments.restore(&catalogs);
   arguments.restore(&fit.catalogs);
+  arguments.restore(&parse.texts);
 
   int status = exit_usage;
   if (version) {
@@ -187,6 +191,8 @@ int main(int argc, char** argv) {
     status = run_check(host, catalogs);
   } else if (fit_command->parsed()) {
     status = run_fit(host, fit);
+  } else if (parse_command->parsed()) {
+    status = run_parse(host, parse);
   } else {
     std::string names;
     for (const std::string& name : command_names) names += (names.empty() ? "" : ", ") + name;

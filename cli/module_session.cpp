@@ -89,8 +89,7 @@ bool ModuleSession::register_formats(std::string* error) {
     return false;
   }
   // The area's copy of the routine table tells which routine each format got.
-  const language_anchor* anchor = host_->anchor_of(host_->main_task());
-  const language_area* area = anchor ? anchor->slots[anchor_slot] : nullptr;
+  const language_area* area = this->area();
 
   for (int i = 0; i < format_count; ++i) {
     const format_descriptor& d = list->descriptors[i];
@@ -113,6 +112,11 @@ bool ModuleSession::register_formats(std::string* error) {
     formats_.push_back(std::move(info));
   }
   return true;
+}
+
+const language_area* ModuleSession::area() const {
+  const language_anchor* anchor = host_->anchor_of(host_->main_task());
+  return anchor ? anchor->slots[anchor_slot] : nullptr;
 }
 
 const FormatInfo* ModuleSession::find(const std::string& name) const {

@@ -11,6 +11,7 @@
 
 #include "contract/format_call.h"
 #include "contract/format_facts.h"
+#include "contract/language_area.h"
 #include "contract/records.h"
 #include "host/catalog_file.h"
 #include "host/module_loader.h"
@@ -54,6 +55,10 @@ class ModuleSession {
   double missing_value() const { return host_->standard_missing_value(); }
   // What the catalog reader warned of ("file:line: what").
   const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
+  // The current task's language area as registration left it (null if the
+  // module made none), and the host's lower-case table.
+  const language_area* area() const;
+  const uint8_t* lower_case_table() const { return host_->context()->lower_case_table; }
 
  private:
   ModuleSession() = default;

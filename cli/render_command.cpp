@@ -5,49 +5,11 @@
 #include "cli/field_renderer.h"
 #include "cli/format_request.h"
 #include "cli/output.h"
+#include "cli/request_checks.h"
 #include "cli/value_text.h"
-#include "host/shown_bytes.h"
 
 namespace kvzdt::cli {
 namespace {
-
-// A value as quoted in a message, long texts shortened.
-std::string quoted_value(std::string_view text) {
-  constexpr size_t longest = 40;
-  if (text.size() <= longest) return host::quoted(text);
-  std::string out = host::quoted(text.substr(0, longest));
-  return out.insert(out.size() - 1, "...");
-}
-
-std::string limits_text(int low, int high) {
-  return std::to_string(low) + " to " + std::to_string(high);
-}
-
-// Width and decimals of the request, checked against the registered limits
-// unless the raw behaviour is asked for. On failure returns false and sets
-// *error.
-bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool any_width,
-                   int* width, int* decimals, std::string* error) {
-  *width = request.width.value_or(format.default_width);
-  *decimals = request.decimals.value_or(format.has_decimals() ? format.default_decimals : 0);
-  if (any_width) return true;
-  if (*width < format.min_width || *width > format.max_width) {
-    *error = "width " + std::to_string(*width) + " is outside the limits of " + format.name + ", " +
-             limits_text(format.min_width, format.max_width) + " (--any-width renders it anyway)";
-    return false;
-  }
-  const int low = format.has_decimals() ? format.min_decimals : 0;
-  const int high = format.has_decimals() ? format.max_decimals : 0;
-  if (*decimals < low || *decimals > high) {
-    *error = format.has_decimals()
-                 ? "decimals " + std::to_string(*decimals) + " are outside the limits of " +
-                       format.name + ", " + limits_text(low, high)
-                 : format.name + " has no decimals";
-    *error += " (--any-width renders it anyway)";
-    return false;
-  }
-  return true;
-}
 
 class ValueRenderer {
  public:
@@ -124,7 +86,8 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     return exit_usage;
   }
   int width = 0, decimals = 0;
-  if (!resolve_width(*format, request, options.any_width, &width, &decimals, &error)) {
+  if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
+                     &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
     return exit_usage;
   }

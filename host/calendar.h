@@ -47,6 +47,21 @@ inline calendar_date civil_from_days_32(int32_t day_count) {
   return calendar_date{year, month, day};
 }
 
+// days_from_civil for the years 1 to 99999 (every year the host converts),
+// inline and in 32-bit unsigned arithmetic, for the tool's reader of texts:
+// gives exactly what days_from_civil gives for them.
+inline int32_t days_from_civil_32(int32_t year, int32_t month, int32_t day) {
+  const uint32_t y = static_cast<uint32_t>(year) - (month <= 2 ? 1u : 0u);  // from 0000-03-01
+  const uint32_t era = y / 400u;
+  const uint32_t year_of_era = y - era * 400u;  // 0 to 399
+  const uint32_t march_month = static_cast<uint32_t>(month > 2 ? month - 3 : month + 9);
+  const uint32_t day_of_year = (153u * march_month + 2u) / 5u + static_cast<uint32_t>(day) - 1u;
+  const uint32_t day_of_era =
+      year_of_era * 365u + year_of_era / 4u - year_of_era / 100u + day_of_year;  // 0 to 146096
+  constexpr int32_t era_start_to_1960 = 719468 + static_cast<int32_t>(days_1970_to_1960);
+  return static_cast<int32_t>(era * 146097u + day_of_era) - era_start_to_1960;
+}
+
 // Years the host converts; date_to_ymd fails outside them.
 inline constexpr int64_t first_year = 1;
 inline constexpr int64_t last_year = 99999;

@@ -84,7 +84,9 @@ TEST(Calendar, RoundTripsOverTheWholeRange) {
     const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
     const int32_t length = month_days[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
     const bool valid = date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= length;
-    const bool back = days_from_civil(date.year, date.month, date.day) == day;
+    const bool back = days_from_civil(date.year, date.month, date.day) == day &&
+                      days_from_civil_32(static_cast<int32_t>(date.year), date.month, date.day) ==
+                          day;
     const bool follows =
         date.day < length
             ? next.year == date.year && next.month == date.month && next.day == date.day + 1

@@ -91,9 +91,9 @@ tool_case(NAME usage_format_syntax ARGS render AFRDFDE9x 1 EXIT 2
 tool_case(NAME usage_unknown_option ARGS render --bogus AFRDFDE9. 1 EXIT 2
   STDERR_MATCHES "kvzdt: .*--bogus")
 tool_case(NAME usage_no_command EXIT 2
-  STDERR_MATCHES "kvzdt: a command is required: render, show, list, check, fit \\(--help for more\\)")
+  STDERR_MATCHES "kvzdt: a command is required: render, show, list, check, fit, parse \\(--help for more\\)")
 tool_case(NAME usage_unknown_command ARGS --double-width ren 1 EXIT 2
-  STDERR_MATCHES "^kvzdt: unknown command \"ren\" \\(the commands: render, show, list, check, fit\\); did you mean \"render\"\\?\n")
+  STDERR_MATCHES "^kvzdt: unknown command \"ren\" \\(the commands: render, show, list, check, fit, parse\\); did you mean \"render\"\\?\n")
 tool_case(NAME usage_missing_value ARGS show EXIT 2
   STDERR_MATCHES "VALUE is required")
 tool_case(NAME usage_language_number ARGS --highest-language abc list EXIT 2
@@ -295,3 +295,60 @@ file(RELATIVE_PATH undefined_path ${SOURCE_DIR} ${WORK_DIR}/undefined.cat)
 tool_case(NAME render_undefined_byte_utf8
   ARGS render --output-encoding utf-8 --catalog ${undefined_path} AFRDFMY7. 2004-02-05
   STDOUT_MATCHES "^F�b2004\n$" STDERR_EMPTY)
+
+# parse: fields read back. Standard input with "\r\n" and "\n" endings, the
+# right alignment's blanks, words in any case, the missing value's ".", and
+# texts that cannot be read: each gives a "." line and is named with its
+# line number and what was expected where.
+tool_case(NAME parse_stdin
+  ARGS parse AFRDFWKX
+  STDIN_TEXT "        Vrydag 5 Maart 2004\r\n  DONDERDAG 1 januarie 2004\nVr 5 Mrt 04\n        .\n\nSaterdag 5 Maart 2004\nVrydag 5 Maa\nVrydag 5 Maart 2004 x\nVrydag 5 Maart 2004"
+  EXIT 1
+  STDOUT parse_stdin.txt
+  STDERR_MATCHES
+    "kvzdt: line 5 of standard input \"\": the text is empty\n"
+    "kvzdt: line 6 of standard input \"Saterdag 5 Maart 2004\": the weekday \"Saterdag\" does not agree with the date 2004-03-05, a \"Vrydag\"\n"
+    "kvzdt: line 7 of standard input \"Vrydag 5 Maa\": the text ends inside a word: \"Maa\" at byte 10 is the start of \"Maart\"\n"
+    "kvzdt: line 8 of standard input \"Vrydag 5 Maart 2004 x\": expected the end of the text at byte 20, found \" x\"\n")
+
+# AFRDFDT: seconds with the text's decimals, or with --iso the date and time;
+# --status names the reason beside the line.
+tool_case(NAME parse_datetime
+  ARGS parse --status AFRDFDT25.2 "    05Mrt2004:10:20:30.25" "31Des1959:23:59:59.25" "05Mrt2004:10:20:30"
+  EXIT 1
+  STDOUT parse_datetime.txt
+  STDERR_MATCHES "kvzdt: argument \"05Mrt2004:10:20:30\": expected the seconds at byte 17, found \"30\"\n")
+tool_case(NAME parse_iso
+  ARGS parse --iso AFRDFDT "05Mrt2004:10:20:30.25" "05Mrt04:10:20" " 05Mrt2004:24:00:00" "05Mrt2004"
+  STDOUT parse_iso.txt STDERR_EMPTY)
+
+# Two-digit years: the POSIX window, and a window of one's own; AFRDFMY's
+# first of the month; the dotted date of a catalog that names it.
+tool_case(NAME parse_windows
+  ARGS parse --iso AFRDFDE7. 05Mrt68 05Mrt69 --century-from 1900
+  STDOUT parse_window_1900.txt STDERR_EMPTY)
+tool_case(NAME parse_windows_posix
+  ARGS parse --iso AFRDFDD8. 05/03/68 05/03/69 01/01/00
+  STDOUT parse_window_posix.txt STDERR_EMPTY)
+tool_case(NAME parse_month_year
+  ARGS parse --iso AFRDFMY Mrt2004 Jan1582 Des04
+  STDOUT parse_month_year.txt STDERR_EMPTY)
+tool_case(NAME parse_dotted
+  ARGS --catalog fixtures/layouts.cat parse --iso AFRDFDN "  5.3.2004" "25.12.-04"
+  STDOUT parse_dotted.txt STDERR_EMPTY)
+
+# Formats and widths whose layouts give no date are refused as bad usage.
+tool_case(NAME parse_no_year ARGS parse AFRDFDD4. 0503 EXIT 2
+  STDERR_MATCHES "^kvzdt: format \"AFRDFDD4.\": the layout \\(day, month\\) does not show the year: its texts cannot be read back to a date\n$")
+tool_case(NAME parse_weekday_word ARGS parse AFRDFDWN Vrydag EXIT 2
+  STDERR_MATCHES "^kvzdt: format \"AFRDFDWN\": the layout \\(full weekday\\) does not show the month and the year: [^\n]*\n$")
+tool_case(NAME parse_width_limits ARGS parse AFRDFDE50. 05Mrt2004 EXIT 2
+  STDERR_MATCHES "^kvzdt: format \"AFRDFDE50.\": width 50 is outside the limits of AFRDFDE, 5 to 12\n$")
+tool_case(NAME parse_bad_window ARGS parse --century-from 0 AFRDFDE7. 05Mrt04 EXIT 2
+  STDERR_MATCHES "--century-from")
+
+# A catalog's Windows-1252 words, from a text in UTF-8 as a terminal gives it.
+tool_case(NAME parse_encodings
+  ARGS --catalog fixtures/accents_windows_1252.cat parse --iso AFRDFWKX
+  STDIN_TEXT "Dônderdag, 5 Fêbruarie 2004\n"
+  STDOUT parse_encodings.txt STDERR_EMPTY)

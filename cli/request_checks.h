@@ -1,0 +1,24 @@
+// What the commands that take a format and values share: a value as a
+// message quotes it, and the width and decimals of a request checked against
+// the format's registered limits.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/format_request.h"
+#include "cli/module_session.h"
+
+namespace kvzdt::cli {
+
+// A value as quoted in a message, long texts shortened.
+std::string quoted_value(std::string_view text);
+
+// Width and decimals of the request (the format's defaults where it gives
+// none), checked against the registered limits unless `any_width`. On
+// failure returns false and sets *error; `override_hint`, when not null, is
+// added to it (e.g. " (--any-width renders it anyway)").
+bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool any_width,
+                   const char* override_hint, int* width, int* decimals, std::string* error);
+
+}  // namespace kvzdt::cli
