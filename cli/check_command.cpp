@@ -47,14 +47,7 @@ bool check_file(const std::string& path, const CheckOptions& options, OutputBuff
 }  // namespace
 
 int run_check(const HostOptions& host, const std::vector<std::string>& catalogs) {
-  // The check reads its catalogs from the arguments and loads no module, so
-  // these options would have no effect: refused rather than ignored.
-  if (!host.catalog_path.empty() || !host.module_path.empty()) {
-    report(std::string(host.catalog_path.empty() ? "--module" : "--catalog") +
-           " does not apply to check: it checks the catalogs given as its arguments and "
-           "loads no module");
-    return exit_usage;
-  }
+  if (refuse_loading_options(host, "check", "checks")) return exit_usage;
   CheckOptions options;
   options.highest_language = host.highest_language;
   options.double_width = host.double_width;

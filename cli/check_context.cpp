@@ -52,6 +52,29 @@ void CheckContext::add(int line, bool error, std::string text) {
   findings_->push_back({line, error, std::move(text)});
 }
 
+void check_continuations(CheckContext& context, int number, const std::string& where,
+                         const char* unit) {
+  const host::CatalogMessage* message = context.find(number);
+  if (!message) return;
+  const std::string_view text = message->text;
+  for (size_t i = 0; i < message->continuations.size(); ++i) {
+    const size_t joint = message->continuations[i];
+    if (joint == 0 || joint >= text.size() || text[joint - 1] == ' ' || text[joint] == ' ') {
+      continue;
+    }
+    size_t begin = joint, end = joint;
+    while (begin > 0 && text[begin - 1] != ' ') --begin;
+    while (end < text.size() && text[end] != ' ') ++end;
+    context.add(context.line_of(number), false,
+                where + "continuation line " + std::to_string(i + 1) + " joins " +
+                    quoted(text.substr(begin, joint - begin)) + " and " +
+                    quoted(text.substr(joint, end - joint)) + " into one " + unit + " " +
+                    quoted(text.substr(begin, end - begin)) +
+                    ": a blank at the end of the line above or at the start of the "
+                    "continuation keeps them apart");
+  }
+}
+
 std::string bytes(size_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }

@@ -76,6 +76,12 @@ std::string bytes(size_t count);
 std::string characters(size_t count);
 std::string widths_text(int first, int last);
 
+// Warns, at the line of message `number`, of each continuation line that
+// joins its first word (or number, the `unit`) to the last of the line
+// above with no blank between them.
+void check_continuations(CheckContext& context, int number, const std::string& where,
+                         const char* unit);
+
 // The largest number a width record holds.
 inline constexpr int largest_16_bit = 32767;
 

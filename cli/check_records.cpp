@@ -42,6 +42,8 @@ bool check_presence(CheckContext& context) {
 void check_record(CheckContext& context, int record) {
   const host::CatalogMessage* message = context.find(context.record_message(record));
   if (!message) return;
+  check_continuations(context, context.record_message(record), context.where_record(record),
+                      "number");
   const int line = context.line_of(context.record_message(record));
   const bool used = record < format_count;  // records 9 to 11 are read and not used
   const int count = numbers_in_record(record);

@@ -66,7 +66,10 @@ void check_words(CheckContext& context) {
                     " the word buffer takes: the messages that do not fit are not loaded");
     faulty = true;
   }
-  for (int m = 1; m <= 4; ++m) check_word_blanks(context, m, texts[m - 1]);
+  for (int m = 1; m <= 4; ++m) {
+    check_word_blanks(context, m, texts[m - 1]);
+    check_continuations(context, context.word_message(m), context.where_words(m), "word");
+  }
   const std::string& fifth = texts[word_message_count - 1];
   if (!fifth.empty() && fifth[0] != '!') {
     context.add(context.line_of(context.word_message(word_message_count)), true,

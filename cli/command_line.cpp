@@ -12,7 +12,10 @@ namespace {
 
 constexpr size_t help_columns = 80;
 constexpr size_t name_column = 26;
-constexpr char placeholder_mark = '\x01';
+// A placeholder is "\x01N\x02" for dashed value N: bytes no one types, which
+// the parser takes for a plain value.
+constexpr char placeholder_begin = '\x01';
+constexpr char placeholder_end = '\x02';
 
 bool is_dashed_value(const std::string& argument) {
   return argument.size() >= 2 && argument[0] == '-' && argument[1] != '-' && argument != "-h";
@@ -70,11 +73,31 @@ size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+// The nearest of `names` to `word`: one it begins, else the one fewest edits
+// away, if that is near enough to be a slip.
+std::string nearest_name(const std::string& word, const std::vector<std::string>& names) {
+  std::string nearest;
+  size_t best = word.size();
+  for (const std::string& name : names) {
+    const size_t distance = name.rfind(word, 0) == 0 ? 0 : edit_distance(word, name);
+    if (distance < best) {
+      best = distance;
+      nearest = name;
+    }
+  }
+  return !nearest.empty() && best <= std::max<size_t>(2, word.size() / 2) ? nearest : "";
+}
+
+std::string option_name(const std::string& argument) {
+  return argument.substr(0, argument.find('='));
+}
+
 }  // namespace
 
 PreparedArguments::PreparedArguments(int argc, char** argv,
                                      const std::vector<std::string>& commands,
-                                     const std::vector<std::string>& value_options) {
+                                     const std::vector<std::string>& value_options)
+    : commands_(commands) {
   bool in_command = false, after_marker = false, takes_next = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -90,16 +113,31 @@ PreparedArguments::PreparedArguments(int argc, char** argv,
     if (!in_command && !is_option_value && !argument.empty() && argument[0] != '-') {
       in_command = true;
       if (std::find(commands.begin(), commands.end(), argument) == commands.end()) {
-        unknown_command_ = argument;
+        unknown_command_ = arguments_.size();
       }
     } else if (in_command && (after_marker ? !argument.empty() && argument[0] == '-'
                                            : !is_option_value && is_dashed_value(argument))) {
       dashed_values_.push_back(argument);
-      argument = placeholder_mark + std::to_string(dashed_values_.size() - 1);
+      argument = placeholder_begin + std::to_string(dashed_values_.size() - 1) + placeholder_end;
     }
     if (after_marker) takes_next = false;
     arguments_.push_back(std::move(argument));
+    option_value_.push_back(is_option_value);
   }
+}
+
+std::optional<std::string> PreparedArguments::usage_error(
+    const std::vector<std::string>& options) const {
+  for (size_t i = 0; i < arguments_.size(); ++i) {
+    if (i == unknown_command_) return unknown_command_text(arguments_[i], commands_);
+    const std::string& argument = arguments_[i];
+    if (option_value_[i] || argument.size() <= 2 || argument.compare(0, 2, "--") != 0) continue;
+    const std::string name = option_name(argument);
+    if (std::find(options.begin(), options.end(), name) == options.end()) {
+      return unknown_option_text(name, options);
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> PreparedArguments::reversed() const {
@@ -107,33 +145,46 @@ std::vector<std::string> PreparedArguments::reversed() const {
 }
 
 void PreparedArguments::restore(std::string* value) const {
-  if (value->empty() || (*value)[0] != placeholder_mark) return;
-  size_t index = 0;
-  std::from_chars(value->data() + 1, value->data() + value->size(), index);
-  if (index < dashed_values_.size()) *value = dashed_values_[index];
+  *value = shown(*value);
 }
 
 void PreparedArguments::restore(std::vector<std::string>* values) const {
   for (std::string& value : *values) restore(&value);
 }
 
+std::string PreparedArguments::shown(const std::string& text) const {
+  std::string out;
+  size_t copied = 0;
+  for (size_t begin = text.find(placeholder_begin); begin != std::string::npos;
+       begin = text.find(placeholder_begin, begin + 1)) {
+    const size_t end = text.find(placeholder_end, begin);
+    if (end == std::string::npos) break;
+    size_t index = 0;
+    const auto result = std::from_chars(text.data() + begin + 1, text.data() + end, index);
+    if (result.ptr != text.data() + end || index >= dashed_values_.size()) continue;
+    out.append(text, copied, begin - copied);
+    out += dashed_values_[index];
+    copied = end + 1;
+  }
+  return out.append(text, copied, std::string::npos);
+}
+
 std::string unknown_command_text(const std::string& word,
                                  const std::vector<std::string>& commands) {
-  std::string names, nearest;
-  size_t best = word.size();
-  for (const std::string& command : commands) {
-    names += (names.empty() ? "" : ", ") + command;
-    const size_t distance = command.rfind(word, 0) == 0 ? 0 : edit_distance(word, command);
-    if (distance < best) {
-      best = distance;
-      nearest = command;
-    }
-  }
+  std::string names;
+  for (const std::string& command : commands) names += (names.empty() ? "" : ", ") + command;
   std::string text = "unknown command \"" + word + "\" (the commands: " + names + ")";
-  if (!nearest.empty() && best <= std::max<size_t>(2, word.size() / 2)) {
-    text += "; did you mean \"" + nearest + "\"?";
-  }
+  const std::string nearest = nearest_name(word, commands);
+  if (!nearest.empty()) text += "; did you mean \"" + nearest + "\"?";
   return text;
+}
+
+std::string unknown_option_text(const std::string& option,
+                                const std::vector<std::string>& options) {
+  const std::string nearest = nearest_name(option, options);
+  return "unknown option \"" + option + "\"" +
+         (nearest.empty() ? std::string(" (--help lists the options)")
+                          : "; did you mean \"" + nearest + "\"?");
 }
 
 HelpFormatter::HelpFormatter() {

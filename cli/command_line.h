@@ -14,28 +14,38 @@ namespace kvzdt::cli {
 // argument that begins with a single '-' is a value (the tool's only short
 // option is -h), and so is every argument after "--". Each stands in the
 // parser's list as a placeholder that cannot be taken for an option;
-// restore() gives the value back.
+// restore() gives the value back, and shown() puts the arguments back into
+// a text the parser made, so that a message quotes what the user typed.
 class PreparedArguments {
  public:
   // `value_options` are the options that take the next argument as theirs.
   PreparedArguments(int argc, char** argv, const std::vector<std::string>& commands,
                     const std::vector<std::string>& value_options);
 
-  // The first word where a command belongs that names no command, if any.
-  const std::optional<std::string>& unknown_command() const { return unknown_command_; }
+  // What is wrong before the parser sees the arguments: the first option
+  // that is none of `options` ("--stat"), or word where a command belongs
+  // that names no command, each with the nearest name; none when neither.
+  std::optional<std::string> usage_error(const std::vector<std::string>& options) const;
   // For CLI::App::parse: the arguments in reverse order.
   std::vector<std::string> reversed() const;
   void restore(std::string* value) const;
   void restore(std::vector<std::string>* values) const;
+  // `text` with every placeholder in it replaced by its argument.
+  std::string shown(const std::string& text) const;
 
  private:
   std::vector<std::string> arguments_;
+  std::vector<bool> option_value_;  // arguments_[i] is the value of the option before it
   std::vector<std::string> dashed_values_;
-  std::optional<std::string> unknown_command_;
+  std::vector<std::string> commands_;
+  size_t unknown_command_ = std::string::npos;  // index in arguments_
 };
 
 // `unknown command "ren"` with the commands and the nearest one.
 std::string unknown_command_text(const std::string& word, const std::vector<std::string>& commands);
+
+// `unknown option "--stat"` with the nearest of `options`, if one is near.
+std::string unknown_option_text(const std::string& option, const std::vector<std::string>& options);
 
 // CLI11's layout with descriptions wrapped to 80 columns, "COMMAND" for
 // "SUBCOMMAND", and a usage line that shows that a command is required.

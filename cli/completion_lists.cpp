@@ -17,6 +17,10 @@ void write_arguments(OutputBuffer& out, const CLI::App& app, const std::string& 
                 (repeats ? "1" : "0") + "\n");
       continue;
     }
+    // An option without a group is one the command takes only to refuse
+    // (check's and fit's --catalog and --module): help does not list it,
+    // and a completion does not offer it.
+    if (option->get_group().empty()) continue;
     const std::string value = option->get_type_size_max() == 0 ? "" : option->get_type_name();
     for (const std::string& name : option->get_lnames()) {
       out.write("option\t" + command + "\t--" + name + "\t" + value + "\n");

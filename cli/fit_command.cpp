@@ -2,23 +2,15 @@
 // a unified diff of the file, or with --write the file rewritten in place.
 #include "cli/fit_command.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "cli/commands.h"
+#include "cli/file_replace.h"
 #include "cli/fit_catalog.h"
 #include "cli/fit_diff.h"
 #include "cli/output.h"
 #include "host/file_text.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace kvzdt::cli {
 namespace {
@@ -31,7 +23,7 @@ constexpr const char* fit_footer =
     "break 6\" on a record's line keeps those numbers (minimum, maximum, default,\n"
     "break N, all). Prints the reason for each changed number and a unified diff\n"
     "of the file; --write rewrites the changed numbers in place and keeps every\n"
-    "other byte.\n"
+    "other byte. It loads no module: --catalog and --module are refused.\n"
     "\n"
     "Examples:\n"
     "  kvzdt fit my.cat > my.diff\n"
@@ -40,59 +32,34 @@ constexpr const char* fit_footer =
     "Exit status: 0 nothing changes (with --write: every file fitted), 1 something\n"
     "would change or cannot be fitted, 2 bad usage.";
 
-// The file a path names, through any symbolic links, so that a link to a
-// catalog stays a link.
-std::string file_behind(const std::string& path) {
-#if defined(_WIN32)
-  return path;
-#else
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string file = resolved;
-  std::free(resolved);
-  return file;
-#endif
-}
-
-// Writes the new text beside the file, then puts it in the file's place, so
-// that a failed write leaves the file as it was. The file keeps its mode.
-bool replace_file(const std::string& link, const std::string& text, std::string* reason) {
-  const std::string path = file_behind(link);
-  const std::string temporary = path + ".fit-new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    *reason = std::strerror(written ? errno : write_error);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  struct stat status;
-  if (stat(path.c_str(), &status) == 0) chmod(temporary.c_str(), status.st_mode & 07777);
-#if defined(_WIN32)
-  const bool moved = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  if (!moved) *reason = "cannot replace the file (error " + std::to_string(GetLastError()) + ")";
-#else
-  const bool moved = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!moved) *reason = std::strerror(errno);
-#endif
-  if (!moved) std::remove(temporary.c_str());
-  return moved;
-}
-
 std::string numbers_text(int count) {
   return std::to_string(count) + (count == 1 ? " number" : " numbers");
 }
 
+// "22 numbers to change", "no number to change, 1 line cannot fit".
+std::string summary(const CatalogFit& fit, const char* done) {
+  std::string text = fit.changed_numbers == 0 ? std::string("no number ") + done
+                                              : numbers_text(fit.changed_numbers) + " " + done;
+  if (fit.problems > 0) {
+    text += ", " + std::to_string(fit.problems) +
+            (fit.problems == 1 ? " line cannot fit" : " lines cannot fit");
+  }
+  return text;
+}
+
 // Fits one file; true when it is fitted (nothing left to change without
-// --write, everything written with it).
+// --write, everything written with it). With --write the file is found
+// first, so that a path that leads to no regular file is refused before it
+// is read (a pipe read once is gone); what a rewrite could not keep (a
+// read-only file, hard links, the owner) is refused only when the file has
+// something to change.
 bool fit_file(const std::string& path, const FitSettings& settings, bool write, OutputBuffer& out) {
   std::string text, reason;
+  ReplaceTarget target;
+  if (write && !find_replace_target(path, &target, &reason)) {
+    out.write_message(path + ": error: cannot rewrite: " + reason + "\n");
+    return false;
+  }
   if (!host::read_file_text(path, &text, &reason)) {
     out.write_message(path + ": error: cannot read: " + reason + "\n");
     return false;
@@ -113,20 +80,21 @@ bool fit_file(const std::string& path, const FitSettings& settings, bool write, 
                       (line.problem ? ": cannot fit: " : ": ") + line.text + "\n");
   }
   if (fit.changed_numbers == 0) {
-    out.write_message(path + ": nothing to change\n");
+    out.write_message(path + ": " +
+                      (fit.problems == 0 ? "nothing to change" : summary(fit, "to change")) + "\n");
     return fit.problems == 0;
   }
   if (!write) {
-    out.write_message(path + ": " + numbers_text(fit.changed_numbers) + " to change\n");
+    out.write_message(path + ": " + summary(fit, "to change") + "\n");
     out.write_file_lines(unified_diff(path, text, fit.fitted_text),
                          catalog.encoding == host::CatalogEncoding::utf_8);
     return false;
   }
-  if (!replace_file(path, fit.fitted_text, &reason)) {
-    out.write_message(path + ": error: cannot write: " + reason + "\n");
+  if (!replace_file_text(target, fit.fitted_text, &reason)) {
+    out.write_message(path + ": error: cannot rewrite: " + reason + "\n");
     return false;
   }
-  out.write_message(path + ": " + numbers_text(fit.changed_numbers) + " rewritten\n");
+  out.write_message(path + ": " + summary(fit, "rewritten") + "\n");
   return fit.problems == 0;
 }
 
@@ -142,6 +110,7 @@ CLI::App* add_fit_command(CLI::App& app, FitOptions& options) {
 }
 
 int run_fit(const HostOptions& host, const FitOptions& options) {
+  if (refuse_loading_options(host, "fit", "fits")) return exit_usage;
   FitSettings settings;
   settings.highest_language = host.highest_language;
   settings.double_width = host.double_width;

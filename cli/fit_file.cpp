@@ -11,6 +11,30 @@ namespace {
 
 constexpr std::string_view pin_marker = "fit: keep";
 
+// The comment in lower case, with every run of blanks one blank: the marker
+// and the names are read without regard to case or spacing ("Fit:Keep
+// Default", "FIT: KEEP break  6").
+std::string pin_text(std::string_view comment) {
+  std::string text;
+  for (const char c : comment) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && !text.empty() && text.back() == ' ') continue;
+    text += blank ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return text;
+}
+
+// Where the pin marker's items begin, or npos; a missing blank after the
+// colon is allowed.
+size_t pin_items(const std::string& text) {
+  for (size_t at = text.find("fit:"); at != std::string::npos; at = text.find("fit:", at + 1)) {
+    size_t keep = at + 4;
+    if (keep < text.size() && text[keep] == ' ') ++keep;
+    if (text.compare(keep, 4, "keep") == 0) return keep + 4;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 bool rewritable(const host::CatalogMessage& message, std::string* why) {
@@ -21,9 +45,10 @@ bool rewritable(const host::CatalogMessage& message, std::string* why) {
 
 bool parse_pins(std::string_view comment, int record, std::set<int>* pins, std::string* error) {
   pins->clear();
-  const size_t marker = comment.find(pin_marker);
-  if (marker == std::string_view::npos) return true;
-  std::string_view items = comment.substr(marker + pin_marker.size());
+  const std::string text = pin_text(comment);
+  const size_t begin = pin_items(text);
+  if (begin == std::string::npos) return true;
+  std::string_view items = std::string_view(text).substr(begin);
   const int count = numbers_in_record(record);
   while (true) {
     const size_t comma = items.find(',');

@@ -23,7 +23,9 @@ namespace kvzdt::cli {
 bool rewritable(const host::CatalogMessage& message, std::string* why);
 
 // The pins of a comment for width record `record`: indices of the numbers to
-// keep. False, with *error, for a marker whose items are not understood.
+// keep. The marker "fit: keep" and the names are read without regard to
+// case or spacing. False, with *error, for a marker whose items are not
+// understood.
 bool parse_pins(std::string_view comment, int record, std::set<int>* pins, std::string* error);
 
 // The number runs of a record's text as the loader reads them: [begin, end)

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "contract/language_area.h"
 
 #ifndef KVZDT_TOOL_VERSION
 #define KVZDT_TOOL_VERSION "unknown"
@@ -27,6 +28,13 @@ void report(const std::string& text) {
   write_error_message("kvzdt: " + text + "\n");
 }
 
+bool refuse_loading_options(const HostOptions& host, const char* command, const char* verb) {
+  if (host.catalog_path.empty() && host.module_path.empty()) return false;
+  report(std::string(host.catalog_path.empty() ? "--module" : "--catalog") + " does not apply to " +
+         command + ": it " + verb + " the catalogs given as its arguments and loads no module");
+  return true;
+}
+
 std::unique_ptr<ModuleSession> open_session(const HostOptions& host) {
   std::string error;
   std::unique_ptr<ModuleSession> session = ModuleSession::open(host, &error);
@@ -38,7 +46,24 @@ std::unique_ptr<ModuleSession> open_session(const HostOptions& host) {
     report("catalog " + warning.file + ":" + std::to_string(warning.line) +
            ": warning: " + warning.what);
   }
+  // The module says nothing when the catalog gives it no language: its
+  // fields are then blank or partial, so the tool says it, once, before them.
+  if (session->loaded_language() < 0) {
+    const std::string& catalog = session->catalog_path();
+    report(catalog +
+           (host.highest_language >= preferred_language
+                ? ": the module loaded neither language 11 nor language 0"
+                : ": the module loaded no language (language 0, as --highest-language is below "
+                  "11)") +
+           ": the catalog lacks a message of each or holds one it cannot read, so what it "
+           "renders is blank or partial; kvzdt check " +
+           catalog + " names what is wrong");
+  }
   return session;
+}
+
+int language_status(const ModuleSession& session, int status) {
+  return session.loaded_language() < 0 && status == exit_ok ? exit_failure : status;
 }
 
 std::string status_text(int32_t status) {
@@ -75,7 +100,7 @@ int run_list(const HostOptions& host) {
     }
     out.write(line + "\n");
   }
-  return exit_ok;
+  return language_status(*session, exit_ok);
 }
 
 int print_version(const HostOptions& host) {

@@ -2,10 +2,12 @@
 // through the reference host and renders values, shows a value in every
 // format, lists the formats, and checks catalog files.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/completion_lists.h"
+#include "cli/file_replace.h"
 #include "cli/fit_command.h"
 #include "cli/output.h"
 #include "cli/parse_command.h"
@@ -34,13 +36,21 @@ std::string footer(const std::string& before, const std::string& examples) {
          exit_statuses;
 }
 
-void add_host_options(CLI::App& app, HostOptions& host) {
-  app.add_option("--catalog", host.catalog_path,
-                 "The catalog file (default: the shipped Afrikaans catalog)")
-      ->type_name("FILE");
-  app.add_option("--module", host.module_path,
-                 "The module file (default: the one installed beside the tool)")
-      ->type_name("FILE");
+// The common options. A command that loads no module (check, fit) still
+// takes --catalog and --module, to refuse them with the reason rather than
+// ignore them, but its --help does not list them.
+void add_host_options(CLI::App& app, HostOptions& host, bool loads_module = true) {
+  CLI::Option* catalog = app.add_option("--catalog", host.catalog_path,
+                                        "The catalog file (default: the shipped Afrikaans catalog)")
+                             ->type_name("FILE");
+  CLI::Option* module =
+      app.add_option("--module", host.module_path,
+                     "The module file (default: the one installed beside the tool)")
+          ->type_name("FILE");
+  if (!loads_module) {
+    catalog->group("");
+    module->group("");
+  }
   app.add_option("--highest-language", host.highest_language,
                  "The host's highest language number (default 11; below 11 the module "
                  "loads language 0)")
@@ -49,6 +59,24 @@ void add_host_options(CLI::App& app, HostOptions& host) {
   app.add_flag("--double-width", host.double_width,
                "Set the host's double-width flag: maximum and default widths doubled "
                "(AFRDFDD keeps its widths)");
+}
+
+// Every long option name of the tool and its commands, for naming the
+// nearest one to a mistyped option.
+std::vector<std::string> option_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  const auto add = [&](const CLI::App& from) {
+    for (const CLI::Option* option : from.get_options()) {
+      for (const std::string& name : option->get_lnames()) {
+        if (std::find(names.begin(), names.end(), "--" + name) == names.end()) {
+          names.push_back("--" + name);
+        }
+      }
+    }
+  };
+  add(app);
+  for (const CLI::App* command : app.get_subcommands({})) add(*command);
+  return names;
 }
 
 // The option's value is shown, and completed, as its choices: auto|utf-8|...
@@ -67,6 +95,7 @@ void add_output_option(CLI::App& app, std::string& output_encoding) {
 
 int main(int argc, char** argv) {
   use_binary_streams();
+  ignore_file_size_signal();
 
   HostOptions host;
   RenderOptions render;
@@ -80,9 +109,6 @@ int main(int argc, char** argv) {
   CLI::App app{description, "kvzdt"};
   app.formatter(std::make_shared<HelpFormatter>());
   app.footer(footer("", "  kvzdt show 2004-03-05T10:20:30.25\n  kvzdt render --help"));
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "kvzdt: " + std::string(error.what()) + "\nRun with --help for more information.\n";
-  });
   app.require_subcommand(0, 1);
   add_host_options(app, host);
   add_output_option(app, output_encoding);
@@ -143,7 +169,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> command_names;
   for (CLI::App* command :
        {render_command, show_command, list_command, check_command, fit_command, parse_command}) {
-    add_host_options(*command, host);
+    add_host_options(*command, host, command != check_command && command != fit_command);
     add_output_option(*command, output_encoding);
     command->group("Commands");
     command_names.push_back(command->get_name());
@@ -157,11 +183,14 @@ int main(int argc, char** argv) {
   const PreparedArguments arguments(
       argc, argv, command_names,
       {"--catalog", "--module", "--highest-language", "--output-encoding"});
-  if (arguments.unknown_command()) {
-    report(unknown_command_text(*arguments.unknown_command(), command_names) +
-           "\nRun with --help for more information.");
+  if (const std::optional<std::string> error = arguments.usage_error(option_names(app))) {
+    report(*error + "\nRun with --help for more information.");
     return exit_usage;
   }
+  // The parser's messages quote the arguments as the user typed them.
+  app.failure_message([&arguments](const CLI::App*, const CLI::Error& error) {
+    return "kvzdt: " + arguments.shown(error.what()) + "\nRun with --help for more information.\n";
+  });
   try {
     app.parse(arguments.reversed());
   } catch (const CLI::ParseError& error) {
@@ -172,10 +201,12 @@ int main(int argc, char** argv) {
   OutputEncoding encoding = OutputEncoding::automatic;
   parse_output_encoding(output_encoding, &encoding);
   set_output_encoding(encoding);
+  arguments.restore(&render.format);
   arguments.restore(&render.values);
   arguments.restore(&show.value);
   arguments.restore(&catalogs);
   arguments.restore(&fit.catalogs);
+  arguments.restore(&parse.format);
   arguments.restore(&parse.texts);
 
   int status = exit_usage;

@@ -47,6 +47,7 @@ std::unique_ptr<ModuleSession> ModuleSession::open(const HostOptions& options, s
   const std::string module_path =
       options.module_path.empty() ? host::default_module_path() : options.module_path;
   std::unique_ptr<ModuleSession> session(new ModuleSession);
+  session->catalog_path_ = catalog_path;
   std::string module_error;
   session->module_ = host::LoadedModule::open(module_path, &module_error);
   if (!session->module_) {
@@ -90,6 +91,7 @@ bool ModuleSession::register_formats(std::string* error) {
   }
   // The area's copy of the routine table tells which routine each format got.
   const language_area* area = this->area();
+  loaded_language_ = area ? area->loaded_language : -1;
 
   for (int i = 0; i < format_count; ++i) {
     const format_descriptor& d = list->descriptors[i];

@@ -53,6 +53,12 @@ class ModuleSession {
   // The format of this name (any case), or null.
   const FormatInfo* find(const std::string& name) const;
   double missing_value() const { return host_->standard_missing_value(); }
+  // The catalog file read, as the user named it (or the shipped one's path).
+  const std::string& catalog_path() const { return catalog_path_; }
+  // The language whose text the module loaded at registration: 11, 0 (the
+  // fallback), or -1 when it loaded neither and renders from what the
+  // catalog's partial text left in its area.
+  int loaded_language() const { return loaded_language_; }
   // What the catalog reader warned of ("file:line: what").
   const std::vector<host::CatalogError>& catalog_warnings() const { return catalog_warnings_; }
   // The current task's language area as registration left it (null if the
@@ -67,6 +73,8 @@ class ModuleSession {
   std::unique_ptr<host::LoadedModule> module_;
   std::unique_ptr<host::ReferenceHost> host_;
   std::vector<FormatInfo> formats_;
+  std::string catalog_path_;
+  int loaded_language_ = -1;
   std::vector<host::CatalogError> catalog_warnings_;
 };
 

@@ -127,6 +127,8 @@ int run_parse(const HostOptions& host, const ParseOptions& options) {
   }
   std::unique_ptr<ModuleSession> session = open_session(host);
   if (!session) return exit_failure;
+  // Without a language there are no words to read back: open_session said so.
+  if (session->loaded_language() < 0) return exit_failure;
   const FormatInfo* format = session->find(request.name);
   if (!format) {
     std::string names;

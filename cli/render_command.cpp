@@ -11,6 +11,9 @@
 namespace kvzdt::cli {
 namespace {
 
+// The status column of a value that could not be read.
+constexpr const char* unread_status = "unread";
+
 class ValueRenderer {
  public:
   ValueRenderer(const ModuleSession& session, const FormatInfo& format, int width, int decimals,
@@ -26,7 +29,8 @@ class ValueRenderer {
   void render(std::string_view text, long line) {
     ValueText value;
     ValueError error;
-    if (!read_value_text(text, &value, &error)) {
+    const bool read = read_value_text(text, &value, &error);
+    if (!read) {
       out_.flush();
       report(where(line) + " " + quoted_value(text) + ": " + error.text);
       exit_status_ = exit_failure;
@@ -44,8 +48,9 @@ class ValueRenderer {
     out_.write(renderer_.field());
     if (options_.frame) out_.put('|');
     if (options_.status) {
+      // The routine's status is for the missing value put in its place.
       out_.put('\t');
-      out_.write(status_text(status));
+      out_.write(read ? status_text(status) : unread_status);
     }
     out_.put('\n');
   }
@@ -89,7 +94,8 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
   if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
                      &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);
-    return exit_usage;
+    // Without a language every limit is 0: the catalog is at fault, not the request.
+    return session->loaded_language() < 0 ? exit_failure : exit_usage;
   }
 
   if (!format->routine) {
@@ -113,7 +119,7 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
     }
   }
   renderer.flush();
-  return renderer.exit_status();
+  return language_status(*session, renderer.exit_status());
 }
 
 }  // namespace kvzdt::cli

@@ -1,5 +1,6 @@
 // kvzdt show VALUE: one value in all nine formats, as a table.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -7,6 +8,7 @@
 #include "cli/format_request.h"
 #include "cli/output.h"
 #include "cli/value_text.h"
+#include "host/calendar.h"
 
 namespace kvzdt::cli {
 namespace {
@@ -65,6 +67,34 @@ std::string value_heading(const std::string& text, const ValueText& value, doubl
          number_text(value.moment_seconds(missing));
 }
 
+// A number beyond the day range that would be a moment of it as a count of
+// seconds was most likely meant as one: the hint says that show reads day
+// counts and gives the moment as show takes it. Empty for any other value.
+std::string seconds_hint(const std::string& text, const ValueText& value) {
+  if (value.form != ValueText::Form::number) return "";
+  const double number = value.number;
+  constexpr double day_seconds = 86400;
+  if (number >= lowest_day && number < highest_day + 1) return "";
+  if (!(number >= lowest_day * day_seconds && number < (highest_day + 1) * day_seconds)) return "";
+  const double whole = std::floor(number);
+  const int64_t seconds = static_cast<int64_t>(whole);
+  const int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  const int64_t in_day = seconds - day * 86400;
+  const host::calendar_date date = host::civil_from_days(day);
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04lld-%02d-%02dT%02d:%02d:%02d",
+                static_cast<long long>(date.year), date.month, date.day,
+                static_cast<int>(in_day / 3600), static_cast<int>(in_day / 60 % 60),
+                static_cast<int>(in_day % 60));
+  std::string fraction = number > whole ? number_text(number - whole) : "";
+  if (!fraction.empty()) fraction.erase(0, 1);  // "0.25" -> ".25"
+  return text + " is beyond the day range (" + number_text(lowest_day) + " to " +
+         number_text(highest_day) +
+         "): show reads a number as a day count; if it is a count of seconds, give its moment "
+         "instead: kvzdt show " +
+         moment + fraction;
+}
+
 }  // namespace
 
 int run_show(const HostOptions& host, const ShowOptions& options) {
@@ -101,7 +131,12 @@ int run_show(const HostOptions& host, const ShowOptions& options) {
       out.write("\n");
     }
   }
-  return exit_status;
+  const std::string hint = seconds_hint(options.value, value);
+  if (!hint.empty()) {
+    out.flush();
+    report(hint);
+  }
+  return language_status(*session, exit_status);
 }
 
 }  // namespace kvzdt::cli

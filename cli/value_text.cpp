@@ -1,5 +1,6 @@
 #include "cli/value_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -57,11 +58,37 @@ int32_t days_in_month(int64_t year, int32_t month) {
   return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
+// Whether a number that from_chars finds out of range is too near to 0
+// (an underflow) rather than too large: the power of ten of its first
+// nonzero digit is negative. `digits` is where the digits begin, `exponent`
+// where the exponent's sign or first digit is (the text's size: none).
+bool is_underflow(std::string_view text, size_t digits, size_t integer_digits,
+                  size_t fraction_digits, size_t exponent) {
+  long order = -1;
+  bool nonzero = false;
+  for (size_t i = 0; i < integer_digits + fraction_digits && !nonzero; ++i) {
+    const size_t at = digits + i + (i < integer_digits ? 0 : 1);  // past the point
+    nonzero = text[at] != '0';
+    if (nonzero) order = static_cast<long>(integer_digits) - 1 - static_cast<long>(i);
+  }
+  if (exponent < text.size()) {
+    const bool negative = text[exponent] == '-';
+    long power = 0;
+    for (size_t at = exponent + (negative || text[exponent] == '+' ? 1 : 0); at < text.size();
+         ++at) {
+      power = std::min<long>(power * 10 + (text[at] - '0'), 100000);
+    }
+    order += negative ? -power : power;
+  }
+  return order < 0;
+}
+
 // A decimal number: optional sign, digits with an optional fraction, and an
 // optional exponent. No "inf", "nan" or hexadecimal forms.
 bool read_number(std::string_view text, double* out, ValueError* error) {
   size_t pos = 0;
   if (text[pos] == '+' || text[pos] == '-') ++pos;
+  const size_t digits = pos;
   const size_t integer_digits = digit_run(text, pos);
   pos += integer_digits;
   size_t fraction_digits = 0;
@@ -70,8 +97,10 @@ bool read_number(std::string_view text, double* out, ValueError* error) {
     pos += 1 + fraction_digits;
   }
   if (integer_digits + fraction_digits == 0) return fail(error, expected_forms);
+  size_t exponent_at = text.size();  // its sign or first digit
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-    size_t exponent = pos + 1;
+    exponent_at = pos + 1;
+    size_t exponent = exponent_at;
     if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
     const size_t exponent_digits = digit_run(text, exponent);
     if (exponent_digits == 0) return fail(error, "the exponent has no digits");
@@ -82,8 +111,12 @@ bool read_number(std::string_view text, double* out, ValueError* error) {
   // from_chars reads the same digits to the same double on every target.
   const size_t start = text[0] == '+' ? 1 : 0;
   const auto result = std::from_chars(text.data() + start, text.data() + text.size(), *out);
-  if (result.ec == std::errc::result_out_of_range)
-    return fail(error, "the number is outside the range of a double");
+  if (result.ec == std::errc::result_out_of_range) {
+    return fail(error, is_underflow(text, digits, integer_digits, fraction_digits, exponent_at)
+                           ? "the number is nearer to 0 than a double can hold (an underflow): "
+                             "write 0 for zero"
+                           : "the number is outside the range of a double");
+  }
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
     return fail(error, expected_forms);
   }

@@ -39,7 +39,7 @@ const CatalogMessage* Catalog::find(int32_t message) const {
 }
 
 void Catalog::set(int32_t message, std::string text) {
-  messages[message] = CatalogMessage{std::move(text), 0, {}, true, {}};
+  messages[message] = CatalogMessage{std::move(text), 0, {}, true, {}, {}};
 }
 
 void Catalog::erase(int32_t message) {
@@ -153,6 +153,7 @@ class CatalogParser {
     if (auto fault = reader.quoted(&text, &pieces, &plain)) return fault;
     if (!continued_) return LineFault{"a quoted text with no message above it to continue"};
     CatalogMessage& message = catalog_.messages[*continued_];
+    message.continuations.push_back(message.text.size());
     for (CatalogTextPiece& piece : pieces) {
       piece.text_offset += message.text.size();
       message.pieces.push_back(piece);
@@ -287,7 +288,7 @@ class CatalogParser {
                        std::to_string(earlier->line) + ")"};
     }
     catalog_.messages[number] = CatalogMessage{std::move(text), line_number, std::move(pieces),
-                                               plain, std::string(reader.comment())};
+                                               plain, std::string(reader.comment()), {}};
     continued_ = number;
     return std::nullopt;
   }

@@ -34,6 +34,8 @@ struct CatalogMessage {
   std::vector<CatalogTextPiece> pieces;
   bool written_plain = true;  // no escape in any piece
   std::string comment;        // the message line's comment, after its '#'
+  // Where each continuation line's text begins in `text`.
+  std::vector<size_t> continuations;
 };
 
 // "file:line: what is wrong".

@@ -265,6 +265,13 @@ TEST(Fit, ExplainsEachChangeAndWhatItCannotMend) {
        "November "
        "Desember\"",
        true, "language 11, record 3 (AFRDFWDX): layout 4 makes \"25 Septembermaand"},
+      // The pin is read without regard to case or spacing.
+      {"record 5 = ", "record 5 = \"5 1 0 8 0 9 0 0\"  # Fit:Keep  Maximum", true,
+       "language 11, record 5 (AFRDFMN): the default 9 lies above the maximum 8, which is "
+       "pinned"},
+      {"record 5 = ", "record 5 = \"5 1 0 8 0 9 0 0\"  # FIT: KEEP DEFAULT, maximum", true,
+       "language 11, record 5 (AFRDFMN): the default 9 lies above the maximum 8, which is "
+       "pinned"},
       {"record 6 = ", "record 6 = \"6 5 0 32 0 4 0 0\"  # fit: keep default", true,
        "language 11, record 6 (AFRDFMY): the pinned default shows no whole layout: month word, "
        "two-digit year is cut: \"Jan04\" needs 5 characters"},

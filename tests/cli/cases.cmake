@@ -101,6 +101,38 @@ tool_case(NAME usage_language_number ARGS --highest-language abc list EXIT 2
 tool_case(NAME usage_check_catalog ARGS check --catalog fixtures/warnings.cat fixtures/warnings.cat
   EXIT 2 STDERR_MATCHES "kvzdt: --catalog does not apply to check: ")
 
+# Messages quote dashed arguments as typed, never the parser's stand-in
+# (which begins with the byte 0x01).
+string(ASCII 1 stand_in_byte)
+foreach(dashed "render|-5|AFRDFDE9.|format \"-5\": expected a format name"
+               "render|-AFRDFDE9.|1|format \"-AFRDFDE9\\.\": expected a format name"
+               "list|-x|The following argument was not expected: -x"
+               "show|1|-2|The following argument was not expected: -2"
+               "parse|-5|x|format \"-5\": expected a format name")
+  string(REPLACE "|" ";" dashed "${dashed}")
+  list(POP_BACK dashed message)
+  string(MAKE_C_IDENTIFIER "usage_dashed_${dashed}" name)
+  tool_case(NAME ${name} ARGS ${dashed} EXIT 2
+    STDERR_MATCHES "^kvzdt: ${message}[^\n${stand_in_byte}]*\n(Run with --help for more information\\.\n)?$")
+endforeach()
+# A mistyped option is named as unknown, with the nearest option, wherever it
+# stands; check and fit refuse --module as they refuse --catalog.
+tool_case(NAME usage_nearest_option ARGS render --stat AFRDFDE9. 1 EXIT 2
+  STDERR_MATCHES "^kvzdt: unknown option \"--stat\"; did you mean \"--status\"\\?\n")
+tool_case(NAME usage_option_before_command ARGS --catalg x list EXIT 2
+  STDERR_MATCHES "^kvzdt: unknown option \"--catalg\"; did you mean \"--catalog\"\\?\n")
+tool_case(NAME usage_fit_module ARGS fit --module x fixtures/fit_longer.cat
+  EXIT 2 STDERR_MATCHES "^kvzdt: --module does not apply to fit: ")
+# A number too near to 0 for a double is an underflow.
+tool_case(NAME render_underflow ARGS render AFRDFDD8. 1e-400 -- -1e-330 EXIT 1
+  STDOUT_MATCHES "^       .\n       .\n$"
+  STDERR_MATCHES "^kvzdt: argument \"1e-400\": the number is nearer to 0 than a double can hold \\(an underflow\\)[^\n]*\nkvzdt: argument \"-1e-330\": [^\n]*underflow")
+# show reads a number as a day count; one beyond the day range that is a
+# moment of it as seconds gets the hint.
+tool_case(NAME show_seconds_hint ARGS show 1394101230.25
+  STDOUT_MATCHES "\nAFRDFDE9\\.    \\|\\*\\*\\*\\*\\*\\*\\*\\*\\*\\|  0x8001d815 out-of-range\n"
+  STDERR_MATCHES "^kvzdt: 1394101230\\.25 is beyond the day range \\(-138054 to 6589335\\): show reads a number as a day count; [^\n]*: kvzdt show 2004-03-05T10:20:30\\.25\n$")
+
 # Each help fits 80 columns and ends with examples and the exit statuses.
 tool_case(NAME help MAX_LINE_LENGTH 80 ARGS --help
   STDOUT_MATCHES "\nUsage: kvzdt \\[OPTIONS\\] COMMAND " "\nCommands:\n"
@@ -113,8 +145,9 @@ tool_case(NAME help_show MAX_LINE_LENGTH 80 ARGS show --help
   STDOUT_MATCHES "\nExamples:\n  kvzdt show [^\n]*\n[^\n]*\n\nExit status: 0 done")
 tool_case(NAME help_list MAX_LINE_LENGTH 80 ARGS list --help
   STDOUT_MATCHES "\nExamples:\n  kvzdt list[^\n]*\n[^\n]*\n\nExit status: 0 done")
+# check and fit list none of the options they refuse.
 tool_case(NAME help_check MAX_LINE_LENGTH 80 ARGS check --help
-  STDOUT_MATCHES "\nExamples:\n  kvzdt check [^\n]*\n[^\n]*\n\nExit status: 0 done")
+  STDOUT_MATCHES "\nOptions:\n  -h,--help [^\n]*\n  --highest-language " "\nExamples:\n  kvzdt check [^\n]*\n[^\n]*\n\nExit status: 0 done")
 
 # Files that cannot be used are named with the reason.
 tool_case(NAME missing_module ARGS --module no/such/kvzdtmod.file list EXIT 1
@@ -127,6 +160,23 @@ tool_case(NAME directory_catalog ARGS list --catalog fixtures EXIT 1
   STDERR_MATCHES "^kvzdt: catalog fixtures: cannot read: is a directory\n$")
 tool_case(NAME refused_catalog ARGS --catalog fixtures/syntax.cat list EXIT 1
   STDERR_MATCHES "kvzdt: catalog fixtures/syntax.cat:4: unterminated quoted text\n")
+
+# A catalog from which the module loads no language: render, show and list
+# still print what the module rendered, say so and exit 1; a catalog with
+# language 0 alone is a fallback, not an error.
+set(no_language_message "^kvzdt: fixtures/(no|cut)_language\\.cat: the module loaded neither language 11 nor language 0: [^\n]*kvzdt check fixtures/(no|cut)_language\\.cat[^\n]*\n$")
+tool_case(NAME no_language_show ARGS --catalog fixtures/no_language.cat show 16135 EXIT 1
+  STDOUT_MATCHES "\nAFRDFDE0\\.   \\|\\|\n" STDERR_MATCHES "${no_language_message}")
+tool_case(NAME no_language_list ARGS --catalog fixtures/cut_language.cat list EXIT 1
+  STDOUT_MATCHES "\nAFRDFWKX  4  weekday and date +2   40       27\n"
+                 "\nAFRDFMN   0  numeric day-month-year +0    0        0\n"
+  STDERR_MATCHES "${no_language_message}")
+tool_case(NAME no_language_render ARGS --catalog fixtures/cut_language.cat render AFRDFDE9. 16135
+  EXIT 1 STDOUT_MATCHES "^   052004\n$" STDERR_MATCHES "${no_language_message}")
+tool_case(NAME no_language_parse ARGS --catalog fixtures/no_language.cat parse AFRDFDE9. 05Mrt2004
+  EXIT 1 STDERR_MATCHES "${no_language_message}")
+tool_case(NAME fallback_language_catalog ARGS --catalog fixtures/fallback_only.cat show 16135
+  STDOUT_MATCHES "\nAFRDFWKX27\\.  \\|        Friday 5 March 2004\\|\n" STDERR_EMPTY)
 
 # list and show on the shipped catalog; the common options reach the host.
 tool_case(NAME list ARGS list STDOUT list.txt STDERR_EMPTY)
@@ -156,6 +206,13 @@ tool_case(NAME check_fixtures
   EXIT 1
   STDOUT check_fixtures.txt)
 
+# A continuation line with no blank at its joint is warned about at the line
+# of the record or word message it continues.
+tool_case(NAME check_joined_continuations ARGS check fixtures/joined_continuations.cat EXIT 1
+  STDOUT_MATCHES
+    "fixtures/joined_continuations\\.cat:13: warning: language 11, record 3 \\(AFRDFWDX\\): continuation line 1 joins \"11\" and \"17\" into one number \"1117\": "
+    "fixtures/joined_continuations\\.cat:30: warning: language 11, word message 1: continuation line 1 joins \"Junie\" and \"Julie\" into one word \"JunieJulie\": ")
+
 # fit: the shipped catalog's numbers are the ones its words call for; the
 # double-width flag halves the defaults it doubles; the two fixtures' longer
 # and shorter words move every number the rules tie to them (a reason per
@@ -166,9 +223,11 @@ tool_case(NAME fit_shipped_double_width ARGS fit --double-width ../../catalogs/a
   EXIT 1 STDOUT fit_shipped_double_width.txt)
 tool_case(NAME fit_fixtures ARGS fit fixtures/fit_longer.cat fixtures/fit_shorter.cat
   EXIT 1 STDOUT fit_fixtures.txt STDERR_EMPTY)
+tool_case(NAME fit_cannot_fit ARGS fit fixtures/joined_continuations.cat EXIT 1
+  STDOUT_MATCHES "\nfixtures/joined_continuations\\.cat: no number to change, 2 lines cannot fit\n$")
 tool_case(NAME fit_usage ARGS fit EXIT 2 STDERR_MATCHES "CATALOG is required")
 tool_case(NAME fit_help MAX_LINE_LENGTH 80 ARGS fit --help
-  STDOUT_MATCHES "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default,"
+  STDOUT_MATCHES "\nOptions:\n  -h,--help [^\n]*\n  --write [^\n]*\n  --highest-language " "fit \\[OPTIONS\\] CATALOG\\.\\.\\." "--write" "fit: keep default,"
   "\nExamples:\n  kvzdt fit [^\n]*\n[^\n]*\n\nExit status: 0 nothing changes")
 
 # fit --write on a copy: the file becomes expected/fit_longer_fitted.cat byte
@@ -196,6 +255,38 @@ tool_case(NAME fit_write_checks ARGS check ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: 0 errors, 0 warnings\n$")
 tool_case(NAME fit_write_again ARGS fit ${fit_copy}
   STDOUT_MATCHES "fit_longer\\.cat: nothing to change\n$")
+
+# fit --write refuses a read-only file (on Windows: its read-only attribute)
+# and a file with other hard links, and leaves each as it was; a read-only
+# file with nothing to change is no failure.
+foreach(refused "read_only|the file is read-only \\(" "hard_linked|the file has 1 other name \\(a hard link\\)")
+  string(REPLACE "|" ";" refused "${refused}")
+  list(GET refused 0 kind)
+  list(GET refused 1 reason)
+  set(copy ${WORK_DIR}/fit_${kind}.cat)
+  file(REMOVE ${copy} ${copy}.link)
+  file(COPY_FILE ${SOURCE_DIR}/fixtures/fit_longer.cat ${copy})
+  if(kind STREQUAL "read_only")
+    file(CHMOD ${copy} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  else()
+    file(CREATE_LINK ${copy} ${copy}.link)
+  endif()
+  file(RELATIVE_PATH relative ${SOURCE_DIR} ${copy})
+  tool_case(NAME fit_write_${kind} ARGS fit --write ${relative} EXIT 1
+    STDOUT_MATCHES "fit_${kind}\\.cat: error: cannot rewrite: ${reason}[^\n]*\n$")
+  file(READ ${copy} written HEX)
+  file(READ ${SOURCE_DIR}/fixtures/fit_longer.cat original HEX)
+  if(NOT written STREQUAL original)
+    fail(fit_write_${kind} "the file was changed")
+  endif()
+endforeach()
+set(fitted_copy ${WORK_DIR}/fit_read_only_fitted.cat)
+file(REMOVE ${fitted_copy})
+file(COPY_FILE ${SOURCE_DIR}/expected/fit_longer_fitted.cat ${fitted_copy})
+file(CHMOD ${fitted_copy} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+file(RELATIVE_PATH relative ${SOURCE_DIR} ${fitted_copy})
+tool_case(NAME fit_write_read_only_fitted ARGS fit --write ${relative}
+  STDOUT_MATCHES "fit_read_only_fitted\\.cat: nothing to change\n$")
 
 # Encodings. accents_utf8.cat says "encoding utf-8"; accents_windows_1252.cat
 # is its twin. Both give the module the same Windows-1252 texts, so check and
