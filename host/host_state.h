@@ -3,20 +3,20 @@
 // sets it, host_services.cpp serves from it.
 #pragma once
 
-#include <algorithm>
 #include <stdint.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "contract/host_interface.h"
 #include "host/catalog_file.h"
 #include "host/host_allocator.h"
 #include "host/reference_host.h"
 #include "host/service_ledger.h"
-#include "contract/host_interface.h"
 
 namespace kvzdt::host {
 

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/field_probe.h"
 #include "contract/host_interface.h"
 #include "contract/language_area.h"
+#include "host/field_probe.h"
+#include "tests/support/render_jobs.h"
 #include "tests/support/routine_checks.h"
 #include "tests/support/session.h"
-#include "tests/support/render_jobs.h"
 
 namespace kvzdt::test {
 namespace {
