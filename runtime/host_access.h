@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "contract/host_interface.h"
+#include "field/compiler_hints.h"
 
 namespace kvzdt {
 
@@ -23,7 +24,7 @@ template <typename Entry>
 [[gnu::always_inline]] inline Entry service_entry(service_id service) {
   const host_context* host = g_host;
   uint8_t* flag = &host->family_use_flags[service.family];
-  if (__atomic_load_n(flag, __ATOMIC_RELAXED) != 1) __atomic_store_n(flag, 1, __ATOMIC_RELAXED);
+  store_one_unless_set(flag);
   return reinterpret_cast<Entry>(host->service_families[service.family][service.slot]);
 }
 
