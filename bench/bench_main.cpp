@@ -26,6 +26,7 @@
 #include "bench/checks.h"
 #include "bench/counted_runs.h"
 #include "bench/parse_benchmarks.h"
+#include "bench/thread_benchmarks.h"
 #include "bench/timed_benchmarks.h"
 
 namespace kvzdt::bench {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   register_benchmarks(*path, o.quick);
   register_parse_benchmarks(*path);
+  register_thread_benchmarks(*path);  // last: see thread_benchmarks.h
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

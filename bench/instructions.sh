@@ -27,7 +27,7 @@ build="${1:-$here/../build/bench-linux}"
 values="${2:-20000}"
 bench="$build/kvzdt_bench"
 [ -x "$bench" ] || { echo "no $bench: build the linux-x86 preset first" >&2; exit 1; }
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "valgrind is not installed: tools/ensure-deps --with-valgrind" >&2; exit 1; }
 "$here/make-locale.sh"
 
 work="$(mktemp -d)"

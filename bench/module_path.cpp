@@ -1,8 +1,8 @@
 #include "bench/module_path.h"
 
+#include "contract/language_area.h"
 #include "host/catalog_file.h"
 #include "host/module_loader.h"
-#include "contract/language_area.h"
 
 namespace kvzdt::bench {
 
@@ -21,6 +21,8 @@ struct module_path::state {
   const routine_list* shipped_routines = nullptr;
   const routine_list* dotted_routines = nullptr;
   host::ReferenceHost* bound = nullptr;
+  task_block* shipped_tasks[thread_tasks] = {};
+  task_block* dotted_tasks[thread_tasks] = {};
 };
 
 module_path::module_path() : state_(std::make_unique<state>()) {}
@@ -53,6 +55,10 @@ std::unique_ptr<module_path> module_path::open(std::string* error) {
     *error = "request 2 answered no routine list";
     return nullptr;
   }
+  for (int t = 0; t < thread_tasks; ++t) {
+    s.shipped_tasks[t] = s.shipped_host->new_task();
+    s.dotted_tasks[t] = s.dotted_host->new_task();
+  }
   return path;
 }
 
@@ -60,15 +66,27 @@ host::ReferenceHost& module_path::host_for(const bench_case& c) {
   return c.dotted_catalog ? *state_->dotted_host : *state_->shipped_host;
 }
 
-format_routine module_path::routine_for(const bench_case& c) {
+void module_path::bind_for(const bench_case& c) {
   state& s = *state_;
   host::ReferenceHost& wanted = host_for(c);
   if (s.bound != &wanted) {
     s.module->bind(wanted);
     s.bound = &wanted;
   }
-  const routine_list* list = c.dotted_catalog ? s.dotted_routines : s.shipped_routines;
+}
+
+format_routine module_path::routine_of(const bench_case& c) const {
+  const routine_list* list = c.dotted_catalog ? state_->dotted_routines : state_->shipped_routines;
   return list->routines[c.format];
+}
+
+format_routine module_path::routine_for(const bench_case& c) {
+  bind_for(c);
+  return routine_of(c);
+}
+
+task_block* module_path::thread_task(const bench_case& c, int thread) const {
+  return (c.dotted_catalog ? state_->dotted_tasks : state_->shipped_tasks)[thread];
 }
 
 }  // namespace kvzdt::bench

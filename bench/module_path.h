@@ -44,6 +44,16 @@ class module_path {
   format_routine routine_for(const bench_case& c);
   host::ReferenceHost& host_for(const bench_case& c);
 
+  // For threads that render side by side: bind_for binds the case's host
+  // while no thread renders; routine_of then answers the routine without
+  // binding, and thread_task a task of the case's host for each thread (0 to
+  // thread_tasks - 1), made when the path opens and loaded by the first value
+  // rendered in it.
+  static constexpr int thread_tasks = 8;
+  void bind_for(const bench_case& c);
+  format_routine routine_of(const bench_case& c) const;
+  task_block* thread_task(const bench_case& c, int thread) const;
+
  private:
   module_path();
   struct state;

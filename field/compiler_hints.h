@@ -74,6 +74,27 @@ template <int32_t first, int32_t count, typename Body>
   dispatch_on<first>(value, body, std::make_integer_sequence<int32_t, count>());
 }
 
+// --- Shared bytes -----------------------------------------------------------
+
+// Makes the byte 1, storing only when it is not 1 already: threads that set
+// the same byte side by side then leave its cache line shared instead of each
+// writing it. The store is a relaxed atomic one; the test is one compare of
+// the byte in memory and a branch, written as assembly because GCC does not
+// fold an atomic load into a compare and spends a load and a register on it
+// (a byte load is atomic on this processor, and the compiler knows nothing
+// of what the assembly reads, so it assumes no more than a relaxed load).
+// Where the byte is already 1 this costs one instruction more than a plain
+// store, where it is not, two (item 72).
+[[gnu::always_inline]] inline void store_one_unless_set(uint8_t* byte) {
+#if defined(__i386__) || defined(__x86_64__)
+  __asm__ goto("cmpb $1, %0\n\tje %l[already_set]" : : "m"(*byte) : "cc" : already_set);
+  __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED);
+already_set:;
+#else
+  if (__atomic_load_n(byte, __ATOMIC_RELAXED) != 1) __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED);
+#endif
+}
+
 // --- Shapes the code keeps for the compiler ---------------------------------
 // Three have no helper; where code takes one, it names it:
 //

@@ -93,11 +93,12 @@ constexpr int32_t missing_text_null_length = 40;
 KVZDT_CDECL int32_t get_message_text(int32_t catalog, int32_t number, const char** text,
                                      int32_t* length) {
   ReferenceHost::Impl& host = enter<service_get_message_text>();
+  const Catalog& served = host.catalog_for_this_thread();
   // A failed fetch still leaves defined outputs: an empty text.
   if (text) *text = empty_text;
   if (length) *length = 0;
-  if (catalog != host.catalog.number) return -1;
-  const CatalogMessage* message = host.catalog.find(number);
+  if (catalog != served.number) return -1;
+  const CatalogMessage* message = served.find(number);
   if (!message) {
     if (host.missing_text_null) {
       if (text) *text = nullptr;
@@ -218,7 +219,7 @@ KVZDT_CDECL double second_of_time(double seconds) {
 
 KVZDT_CDECL void* get_current_task(int32_t) {
   ReferenceHost::Impl& host = enter<service_get_current_task>();
-  return reinterpret_cast<void*>(host.current_task_answer.load(std::memory_order_acquire));
+  return reinterpret_cast<void*>(host.current_task_for_this_thread());
 }
 
 KVZDT_CDECL void report_fatal(int32_t code, int32_t detail) {

@@ -5,17 +5,18 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "contract/host_interface.h"
 #include "host/catalog_file.h"
 #include "host/host_allocator.h"
 #include "host/reference_host.h"
 #include "host/service_ledger.h"
-#include "contract/host_interface.h"
 
 namespace kvzdt::host {
 
@@ -56,6 +57,20 @@ struct WalkStep {
   }
 };
 
+// What a thread set for itself, on one host at a time: the host's generation
+// tells it from any other host, also one made later at the same address.
+struct ThreadSetting {
+  uint64_t host = 0;  // generation of the host it was set on; 0: none
+  bool has_task = false;
+  uintptr_t task_answer = 0;
+  const Catalog* catalog = nullptr;  // null: the host's catalog
+};
+
+inline ThreadSetting& this_thread_setting() {
+  static thread_local ThreadSetting setting;
+  return setting;
+}
+
 struct ReferenceHost::Impl {
   ReferenceHost* owner = nullptr;
   host_context context{};
@@ -89,12 +104,20 @@ struct ReferenceHost::Impl {
   bool date_answered = false;  // date_to_ymd answers answered_date (year, month, day)
   double answered_date[3] = {};
 
-  std::vector<std::unique_ptr<TaskBlocks>> tasks;
+  // Read on every call; tells this host's thread settings from another's.
+  const uint64_t generation = new_generation();
   std::atomic<uintptr_t> current_task_answer{0};
 
-  mutable std::mutex mutex;  // guards what follows
-  std::vector<double> failing_days;
-  std::atomic<bool> any_failing_days{false};
+  // The days date_to_ymd refuses: each fail_conversion_for publishes a new
+  // list, and a call reads the latest one without a lock. Lists published
+  // earlier stay until the host ends, as a call may still be reading one.
+  std::atomic<const std::vector<double>*> failing_days{nullptr};
+
+  // What follows is written while the host runs but never on the render path;
+  // a cache line apart from what every call reads.
+  alignas(64) mutable std::mutex mutex;  // guards what follows
+  std::vector<std::unique_ptr<TaskBlocks>> tasks;
+  std::vector<std::unique_ptr<const std::vector<double>>> failing_day_lists;
   std::function<void(int32_t, int32_t)> fatal_handler;
   std::vector<FatalReport> fatal_reports;
 
@@ -103,10 +126,22 @@ struct ReferenceHost::Impl {
   Impl();
   void build_settings_walk(int record_node, bool with_record);
   // Inline: every date_to_ymd asks, and almost always no day is set to fail.
-  bool conversion_fails_for(double day) {
-    return any_failing_days.load(std::memory_order_acquire) && listed_to_fail(day);
+  bool conversion_fails_for(double day) const {
+    const std::vector<double>* days = failing_days.load(std::memory_order_acquire);
+    return days != nullptr && std::find(days->begin(), days->end(), day) != days->end();
   }
-  bool listed_to_fail(double day);
+
+  // The answers that a thread may set for itself (set_thread_task,
+  // set_thread_catalog), or else the host's own.
+  uintptr_t current_task_for_this_thread() const {
+    const ThreadSetting& mine = this_thread_setting();
+    if (mine.host == generation && mine.has_task) return mine.task_answer;
+    return current_task_answer.load(std::memory_order_acquire);
+  }
+  const Catalog& catalog_for_this_thread() const {
+    const ThreadSetting& mine = this_thread_setting();
+    return mine.host == generation && mine.catalog != nullptr ? *mine.catalog : catalog;
+  }
 };
 
 // The host the service entries serve (ReferenceHost::activate).

@@ -83,10 +83,17 @@ void ReferenceHost::Impl::build_settings_walk(int record_node, bool with_record)
   resources.settings_walk = &walk.front()->node;
 }
 
-bool ReferenceHost::Impl::listed_to_fail(double day) {
-  std::lock_guard<std::mutex> lock(mutex);
-  return std::find(failing_days.begin(), failing_days.end(), day) != failing_days.end();
+namespace {
+
+// The calling thread's setting, made this host's: a setting made on another
+// host starts afresh.
+ThreadSetting& own_thread_setting(const ReferenceHost::Impl& host) {
+  ThreadSetting& mine = this_thread_setting();
+  if (mine.host != host.generation) mine = ThreadSetting{host.generation};
+  return mine;
 }
+
+}  // namespace
 
 // --- ReferenceHost ------------------------------------------------------------------
 
@@ -154,6 +161,7 @@ task_block* ReferenceHost::main_task() {
 }
 
 task_block* ReferenceHost::new_task() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->tasks.push_back(std::make_unique<TaskBlocks>());
   return &impl_->tasks.back()->task;
 }
@@ -164,6 +172,22 @@ void ReferenceHost::set_current_task(task_block* task) {
 
 void ReferenceHost::answer_current_task(uintptr_t raw_answer) {
   impl_->current_task_answer.store(raw_answer);
+}
+
+void ReferenceHost::set_thread_task(task_block* task) {
+  ThreadSetting& mine = own_thread_setting(*impl_);
+  mine.has_task = true;
+  mine.task_answer = reinterpret_cast<uintptr_t>(task);
+}
+
+void ReferenceHost::clear_thread_task() {
+  ThreadSetting& mine = own_thread_setting(*impl_);
+  mine.has_task = false;
+  mine.task_answer = 0;
+}
+
+void ReferenceHost::set_thread_catalog(const Catalog* catalog) {
+  own_thread_setting(*impl_).catalog = catalog;
 }
 
 void ReferenceHost::set_fallback_task(task_block* task) {
@@ -253,8 +277,12 @@ void ReferenceHost::set_missing_text_null(bool on) {
 
 void ReferenceHost::fail_conversion_for(double day_number) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->failing_days.push_back(day_number);
-  impl_->any_failing_days.store(true, std::memory_order_release);
+  const std::vector<double>* current = impl_->failing_days.load(std::memory_order_relaxed);
+  auto days = std::make_unique<std::vector<double>>();
+  if (current) *days = *current;
+  days->push_back(day_number);
+  impl_->failing_days.store(days.get(), std::memory_order_release);
+  impl_->failing_day_lists.push_back(std::move(days));
 }
 
 void ReferenceHost::answer_date(double year, double month, double day) {

@@ -2,6 +2,21 @@
 // its offsets, and every service of the module's host interface. One host is
 // active at a time (the service entries receive no context of their own);
 // LoadedModule::bind makes a host active.
+//
+// Threads. The service entries may be entered from any number of threads at
+// once: they take no lock, and on the render path they write nothing that
+// another thread reads (calls are counted per thread and summed when read;
+// the use flags are checked only while one thread calls, see
+// service_ledger.h). A thread may have its own current task and catalog
+// (set_thread_task, set_thread_catalog). From several threads at once, also
+// while others render, these members are safe: set_thread_task,
+// clear_thread_task, set_thread_catalog (each for the calling thread),
+// new_task, fail_conversion_for, anchor_of, the allocators, on_fatal,
+// fatal_reports, service_calls and flag_violations. Every other setter
+// (the catalog, the links, the language settings, the shifts, answer_date,
+// set_current_task, set_bookkeeping, reset_service_counts, activate) changes
+// what threads read without a lock: make those settings before the threads
+// start or while none calls.
 #pragma once
 
 #include <stdint.h>
@@ -59,6 +74,17 @@ class ReferenceHost {
   task_block* new_task();  // with its own chain to an anchor cell
   void set_current_task(task_block* task);
   void answer_current_task(uintptr_t raw_answer);  // 0 (none) or 1 (main)
+  // The calling thread's own current task: on this thread get_current_task
+  // answers `task` (null too) instead of the answer above, until
+  // clear_thread_task. A thread holds a setting for one host at a time; a
+  // setting made on another host is forgotten.
+  void set_thread_task(task_block* task);
+  void clear_thread_task();
+  // The calling thread's own catalog, kept by the caller while in use:
+  // get_message_text on this thread serves it instead of catalog(); null
+  // serves catalog() again. So threads can load their tasks side by side from
+  // different catalogs, as tasks of other languages do.
+  void set_thread_catalog(const Catalog* catalog);
   // The fallback: host_context word 224 -> a cell holding this task (null task
   // allowed); remove_fallback_cell makes word 224 null. The cell holds the main
   // task until changed; the main task's first word (used when there is no

@@ -16,9 +16,9 @@ inline uintptr_t thread_token() {
   return reinterpret_cast<uintptr_t>(&token);
 }
 
-// A number no ledger made before has, so that a thread can tell a new ledger
-// from an earlier one at the same address.
-uint64_t new_ledger_generation();
+// A number nothing made before has (a ledger, a host), so that a thread can
+// tell a new one from an earlier one at the same address.
+uint64_t new_generation();
 
 // ServiceCount services, counted by their index (0 to ServiceCount - 1).
 template <int ServiceCount>
@@ -26,7 +26,7 @@ class ServiceLedger {
  public:
   // The host_context's use flags, one byte per family.
   explicit ServiceLedger(uint8_t* use_flags)
-      : use_flags_(use_flags), generation_(new_ledger_generation()) {}
+      : use_flags_(use_flags), generation_(new_generation()) {}
   ServiceLedger(const ServiceLedger&) = delete;
   ServiceLedger& operator=(const ServiceLedger&) = delete;
 
@@ -35,15 +35,16 @@ class ServiceLedger {
   // back to 0, so that the next call is checked as well. Inline, so that a
   // call costs no more than the loads and stores it needs.
   void record_call(int service, uint8_t family) {
-    if (!bookkeeping_) return;
+    if (!bookkeeping_.load(std::memory_order_relaxed)) return;
     count_call(service);
     check_use_flag(family);
   }
 
   // Off: calls are neither counted nor checked (a host that does only its
   // services, for the tool and the lean benchmark); the counts stay as they
-  // were.
-  void set_bookkeeping(bool on) { bookkeeping_ = on; }
+  // were. Atomic, so that a change is no data race, but meant to be made
+  // while no thread calls.
+  void set_bookkeeping(bool on) { bookkeeping_.store(on, std::memory_order_relaxed); }
 
   int calls(int service) const {
     int total = shared_calls_[service].load();
@@ -73,7 +74,9 @@ class ServiceLedger {
   // its first call and from then on counts there with a plain load and store,
   // no locked instruction per call, and the counts stay exact when several
   // threads call at once. Threads beyond the slots count in shared_calls_.
-  struct CountSlot {
+  // A slot fills a cache line of its own, so that threads counting side by
+  // side do not take the line from each other.
+  struct alignas(64) CountSlot {
     std::atomic<uintptr_t> owner{0};  // thread_token of the thread that counts here
     std::atomic<int> calls[ServiceCount] = {};
   };
@@ -108,25 +111,34 @@ class ServiceLedger {
     count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
 
+  // Checked and reset while one thread calls services. The first call from a
+  // second thread ends the checking for good (until reset): from then on a
+  // call only reads shared_by_threads_, so threads rendering side by side
+  // write nothing here.
   void check_use_flag(uint8_t family) {
+    if (shared_by_threads_.load(std::memory_order_relaxed)) return;
     const uintptr_t me = thread_token();
     uintptr_t owner = service_thread_.load(std::memory_order_relaxed);
     if (owner != me && !(owner == 0 && service_thread_.compare_exchange_strong(owner, me))) {
-      if (service_thread_.load() != me) shared_by_threads_.store(true);
+      // A locked exchange rather than a store: each thread's first call may
+      // write here while the others read, and race detectors (Helgrind, DRD)
+      // take a locked instruction for the atomic access it is, but a relaxed
+      // store for a plain one.
+      shared_by_threads_.exchange(true, std::memory_order_relaxed);
+      return;
     }
-    if (shared_by_threads_.load(std::memory_order_relaxed)) return;
     std::atomic_ref<uint8_t> flag(use_flags_[family]);
-    // Plain moves: the flags are looked at only while one thread calls.
     if (flag.load(std::memory_order_relaxed) != 1) flag_violations_.fetch_add(1);
-    flag.store(0, std::memory_order_release);
+    flag.store(0, std::memory_order_relaxed);
   }
 
-  uint8_t* const use_flags_;
-  bool bookkeeping_ = true;
   CountSlot slots_[count_slots];
-  std::atomic<int> shared_calls_[ServiceCount] = {};
-  const uint64_t generation_;
+  alignas(64) std::atomic<int> shared_calls_[ServiceCount] = {};
   std::atomic<int> flag_violations_{0};
+  // Read on every call, written almost never: a cache line of their own.
+  alignas(64) uint8_t* const use_flags_;
+  const uint64_t generation_;
+  std::atomic<bool> bookkeeping_{true};
   // The use flags are one byte per family for every thread alike: once two
   // threads call services, one thread's reset could hide another's flag, so
   // from then on the flags are no longer checked or reset.

@@ -5,11 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "contract/language_area.h"
 #include "host/calendar.h"
 #include "host/reference_host.h"
-#include "contract/language_area.h"
 #include "tests/support/raw_host.h"
 
 namespace kvzdt::test {
@@ -183,6 +184,57 @@ TEST_F(HostTest, CurrentTaskAnswers) {
   EXPECT_EQ(current(), nullptr);
   host_.answer_current_task(main_task_answer);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(current()), 1u);
+}
+
+// A thread's own task and catalog answer on that thread only, over the
+// process-wide answers, until cleared; a setting made on another host is
+// forgotten.
+TEST_F(HostTest, AThreadsOwnTaskAndCatalogAnswerOnThatThreadOnly) {
+  auto current = [&] { return entry<get_current_task_fn>(service_get_current_task)(1); };
+  auto text_of = [&](int32_t number) {
+    const char* text = nullptr;
+    int32_t length = 0;
+    entry<get_message_text_fn>(service_get_message_text)(message_catalog, number, &text, &length);
+    return std::string(text, length);
+  };
+  host::Catalog catalog;
+  catalog.set(5, "host");
+  host_.set_catalog(catalog);
+  host::Catalog own;
+  own.set(5, "own");
+  task_block* shared = host_.new_task();
+  task_block* mine = host_.new_task();
+  host_.set_current_task(shared);
+
+  std::thread([&] {
+    host_.set_thread_task(mine);
+    host_.set_thread_catalog(&own);
+    EXPECT_EQ(current(), mine);
+    EXPECT_EQ(text_of(5), "own");
+    host_.set_thread_task(nullptr);  // no task, on this thread
+    EXPECT_EQ(current(), nullptr);
+    host_.clear_thread_task();
+    host_.set_thread_catalog(nullptr);
+    EXPECT_EQ(current(), shared);
+    EXPECT_EQ(text_of(5), "host");
+    host_.set_thread_task(mine);
+  }).join();
+  EXPECT_EQ(current(), shared) << "another thread's task";
+  EXPECT_EQ(text_of(5), "host");
+
+  host_.set_thread_task(mine);
+  host_.set_thread_catalog(&own);
+  {
+    ReferenceHost other;
+    other.activate();
+    EXPECT_EQ(service<get_current_task_fn>(other.context(), service_get_current_task)(1),
+              other.main_task())
+        << "a setting made on another host";
+  }
+  host_.activate();
+  EXPECT_EQ(current(), mine);
+  host_.clear_thread_task();
+  host_.set_thread_catalog(nullptr);
 }
 
 TEST_F(HostTest, TasksHaveTheirOwnAnchorCells) {

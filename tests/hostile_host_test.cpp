@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/field_probe.h"
 #include "contract/host_interface.h"
 #include "contract/language_area.h"
+#include "host/field_probe.h"
+#include "tests/support/render_jobs.h"
 #include "tests/support/routine_checks.h"
 #include "tests/support/session.h"
 
@@ -109,56 +110,11 @@ TEST(HostileCatalog, EveryAllocationSiteReportsFatalAndWritesNothingElse) {
 
 // --- Threads -----------------------------------------------------------------------------
 
-struct RenderJob {
-  int32_t routine;
-  double value;
-  int32_t width;
-  int32_t decimals;
-};
-
-// Every routine on every path: words, the time, missing values, the day range
-// and the conversion failure (whose path swaps the caller's value around the
-// host's call).
-std::vector<RenderJob> thread_jobs() {
-  std::vector<RenderJob> jobs;
-  const double failing_day = day_of(1999, 12, 31);
-  for (int32_t r = 0; r < routine_count; ++r) {
-    const double scale = r == format_afrdfdt ? 86400.0 : 1.0;
-    const double values[] = {day_of(2004, 9, 23) * scale + (scale > 1 ? 86399.6 : 0),
-                             day_of(1582, 10, 15) * scale,
-                             day_of(20000, 1, 1) * scale,
-                             march_5_2004 * scale + (scale > 1 ? 5.996 : 0),
-                             std::nan(""),
-                             -138054.5 * scale,
-                             failing_day * scale};
-    for (double value : values) {
-      for (int32_t width = 0; width <= 40; width += 3) jobs.push_back({r, value, width, width % 5});
-    }
-  }
-  return jobs;
-}
-
-std::vector<host::RenderedField> render_jobs(const std::vector<format_routine>& routines,
-                                             const std::vector<RenderJob>& jobs, size_t first) {
-  std::vector<host::RenderedField> fields(jobs.size());
-  for (size_t n = 0; n < jobs.size(); ++n) {
-    const size_t i = (first + n) % jobs.size();  // each thread starts elsewhere
-    const RenderJob& job = jobs[i];
-    fields[i] = host::render_field(routines[job.routine], job.value, job.width, job.decimals);
-  }
-  return fields;
-}
-
-bool same(const host::RenderedField& a, const host::RenderedField& b) {
-  return a.field == b.field && a.status == b.status && a.output_length == b.output_length &&
-         a.guards_intact && b.guards_intact && a.value_intact && b.value_intact;
-}
-
 // Several threads rendering in one task at once give the same bytes as one
 // thread alone: the routines write only their own fields.
 TEST(HostileCatalog, ThreadsRenderingInOneTaskGiveTheBytesOfOneThread) {
   Session session;
-  session.host().fail_conversion_for(day_of(1999, 12, 31));
+  session.host().fail_conversion_for(failing_job_day());
   std::vector<format_routine> routines;
   for (int32_t r = 0; r < routine_count; ++r) routines.push_back(session.routine_at(r));
   const std::vector<RenderJob> jobs = thread_jobs();

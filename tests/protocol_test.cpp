@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/render_jobs.h"
 #include "tests/support/routine_checks.h"
 
 namespace kvzdt::test {
@@ -279,6 +280,45 @@ TEST(ProtocolAreas, WithNoLanguageLoadedWordsAreEmpty) {
     host::RenderedField result = render_routine(session, e.index, march_5_2004, e.width);
     EXPECT_EQ(result.status, status_ok) << e.index;
     EXPECT_EQ(result.field, e.field) << "routine " << e.index << " width " << e.width;
+  }
+}
+
+// --- Use flags -------------------------------------------------------------------------
+
+// The host may clear a family's use flag between calls and must find it set at
+// each call. The reference host checks the flag of every call and clears it
+// again; here over every routine on every path (words, the time, missing
+// values, the day range, the conversion failure).
+TEST(UseFlags, EveryCallFindsItsFlagSetThoughTheHostClearsItAfterEach) {
+  Session session;
+  host::ReferenceHost& host = session.host();
+  host.fail_conversion_for(failing_job_day());
+  std::vector<format_routine> routines;
+  for (int32_t r = 0; r < routine_count; ++r) routines.push_back(session.routine_at(r));
+  host.reset_service_counts();
+  for (const RenderJob& job : thread_jobs()) {
+    host::render_field(routines[job.routine], job.value, job.width, job.decimals);
+    ASSERT_EQ(host.flag_violations(), 0)
+        << "routine " << job.routine << ", value " << job.value << ", width " << job.width;
+  }
+  for (service_id service : {service_get_current_task, service_date_to_ymd,
+                             service_datetime_to_date, service_render_missing})
+    EXPECT_GT(host.service_calls(service), 0) << int(service.family) << "/" << int(service.slot);
+}
+
+// A flag the host left at another value than 1 is set to 1; only the families
+// called are touched.
+TEST(UseFlags, AFlagOtherThanOneIsSetToOne) {
+  Session session;
+  host::ReferenceHost& host = session.host();
+  host.set_bookkeeping(false);  // the flags stay as the module leaves them
+  uint8_t* flags = host.context()->family_use_flags;
+  for (uint8_t mark : {uint8_t{0}, uint8_t{2}, uint8_t{0xff}}) {
+    for (int family = 0; family < 256; ++family) flags[family] = mark;
+    render_routine(session, 0, march_5_2004, 10);  // AFRDFDD: system and calendar families
+    EXPECT_EQ(flags[family_system], 1) << int(mark);
+    EXPECT_EQ(flags[family_calendar], 1) << int(mark);
+    EXPECT_EQ(flags[family_message], mark);
   }
 }
 
