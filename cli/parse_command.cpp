@@ -129,14 +129,8 @@ int run_parse(const HostOptions& host, const ParseOptions& options) {
   if (!session) return exit_failure;
   // Without a language there are no words to read back: open_session said so.
   if (session->loaded_language() < 0) return exit_failure;
-  const FormatInfo* format = session->find(request.name);
-  if (!format) {
-    std::string names;
-    for (const FormatInfo& f : session->formats()) names += (names.empty() ? "" : ", ") + f.name;
-    report("format " + quoted_value(options.format) + ": no format " + request.name +
-           " (the formats: " + names + ")");
-    return exit_usage;
-  }
+  const FormatInfo* format = find_requested_format(*session, options.format, request);
+  if (!format) return exit_usage;
   if (format->routine_index < 0) {
     report(format->name + ": the module handed out no routine of its table for it (request 2)");
     return exit_failure;

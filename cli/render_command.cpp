@@ -82,14 +82,8 @@ int run_render(const HostOptions& host, const RenderOptions& options) {
   }
   std::unique_ptr<ModuleSession> session = open_session(host);
   if (!session) return exit_failure;
-  const FormatInfo* format = session->find(request.name);
-  if (!format) {
-    std::string names;
-    for (const FormatInfo& f : session->formats()) names += (names.empty() ? "" : ", ") + f.name;
-    report("format " + quoted_value(options.format) + ": no format " + request.name +
-           " (the formats: " + names + ")");
-    return exit_usage;
-  }
+  const FormatInfo* format = find_requested_format(*session, options.format, request);
+  if (!format) return exit_usage;
   int width = 0, decimals = 0;
   if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
                      &width, &decimals, &error)) {

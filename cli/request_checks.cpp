@@ -1,5 +1,6 @@
 #include "cli/request_checks.h"
 
+#include "cli/commands.h"
 #include "host/shown_bytes.h"
 
 namespace kvzdt::cli {
@@ -16,6 +17,16 @@ std::string quoted_value(std::string_view text) {
   if (text.size() <= longest) return host::quoted(text);
   std::string out = host::quoted(text.substr(0, longest));
   return out.insert(out.size() - 1, "...");
+}
+
+const FormatInfo* find_requested_format(const ModuleSession& session, std::string_view typed,
+                                        const FormatRequest& request) {
+  if (const FormatInfo* format = session.find(request.name)) return format;
+  std::string names;
+  for (const FormatInfo& f : session.formats()) names += (names.empty() ? "" : ", ") + f.name;
+  report("format " + quoted_value(typed) + ": no format " + request.name +
+         " (the formats: " + names + ")");
+  return nullptr;
 }
 
 bool resolve_width(const FormatInfo& format, const FormatRequest& request, bool any_width,

@@ -14,6 +14,12 @@ namespace kvzdt::cli {
 // A value as quoted in a message, long texts shortened.
 std::string quoted_value(std::string_view text);
 
+// The format the session registered under the request's name. When there
+// is none, reports it with the formats there are, `typed` quoted as the user
+// wrote the request, and returns null.
+const FormatInfo* find_requested_format(const ModuleSession& session, std::string_view typed,
+                                        const FormatRequest& request);
+
 // Width and decimals of the request (the format's defaults where it gives
 // none), checked against the registered limits unless `any_width`. On
 // failure returns false and sets *error; `override_hint`, when not null, is
