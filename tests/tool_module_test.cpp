@@ -223,7 +223,7 @@ bool any_ending(const ToolRun& run, const std::string& file, std::string* what) 
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's checks in the module may see the damage first, and end
   // the tool with their report.
-  if (run.status == 1 && run.error_text.find(": AddressSanitizer: ") != std::string::npos) {
+  if (run.status == 1 && run.error_text.find("AddressSanitizer: ") != std::string::npos) {
     return true;
   }
 #endif
@@ -307,22 +307,25 @@ std::vector<Damage> elf_damages(const std::string& image) {
   const Elf elf(image);
   const Region code = elf.code();
   const std::string refused = "^kvzdt: FILE: cannot load the module: ";
+  // An address past every loadable segment of any build of the module (the
+  // sanitizers' build is over 1 MB).
+  const uint32_t far_outside = 0x10000000;
   std::vector<Damage> damages = {
       {"cut",
        [](const std::string& m) { return m.substr(0, 3000); },
        {1, refused + "the file is cut short \\(3000 bytes, its segments need [0-9]+\\)\n$"}},
       {"strtab-outside",
-       [=](std::string m) { return set_u32(m, elf.entry(m, dt_strtab) + 4, 0x100000), m; },
-       {1, refused + "its dynamic entry DT_STRTAB \\(0x100000, [0-9]+ bytes\\) lies outside "
+       [=](std::string m) { return set_u32(m, elf.entry(m, dt_strtab) + 4, far_outside), m; },
+       {1, refused + "its dynamic entry DT_STRTAB \\(0x10000000, [0-9]+ bytes\\) lies outside "
                      "the loadable segments\n$"}},
       {"syment-24",
        [=](std::string m) { return set_u32(m, elf.entry(m, dt_syment) + 4, 24), m; },
        {1, refused + "its dynamic entry DT_SYMENT is 24, not 16\n$"}},
       {"relocation-outside",
        [=](std::string m) {
-         return set_u32(m, elf.offset_of(u32(m, elf.entry(m, dt_rel) + 4)), 0x100000), m;
+         return set_u32(m, elf.offset_of(u32(m, elf.entry(m, dt_rel) + 4)), far_outside), m;
        },
-       {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) places its value at 0x100000, "
+       {1, refused + "its relocation at 0x[0-9a-f]+ \\(DT_REL\\) places its value at 0x10000000, "
                      "outside the loadable segments\n$"}},
       // The first relocation is one of the DT_RELCOUNT relative ones.
       {"relocation-not-relative",
