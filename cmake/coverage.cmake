@@ -14,7 +14,7 @@ endif()
 # Atomic counter updates: the suite calls the module from several threads at
 # once, and plain updates would lose counts (or make them negative).
 set(KVZDT_COVERAGE_FLAGS --coverage -fprofile-update=atomic -O0 -fno-lto)
-foreach(target kvzdtmod kvzdt_host kvzdt kvzdt_tests kvzdt_sweep)
+foreach(target kvzdtmod kvzdt_host kvzdt kvzdt_tests kvzdt_sweep kvzdt_parse_sweep)
   if(TARGET ${target})
     target_compile_options(${target} PRIVATE ${KVZDT_COVERAGE_FLAGS})
     target_link_options(${target} PRIVATE ${KVZDT_COVERAGE_FLAGS})
@@ -29,5 +29,8 @@ foreach(target kvzdtmod kvzdt_tests)
     target_compile_definitions(${target} PRIVATE always_inline=noinline)
   endif()
 endforeach()
+# The tests that damage the module's code know that in this build the code
+# run first is gcov's, whose functions need not start on a multiple of 4.
+target_compile_definitions(kvzdt_tests PRIVATE KVZDT_COVERAGE_BUILD)
 # -nostdlib drops the libraries --coverage would add: name them.
 target_link_libraries(kvzdtmod PRIVATE gcov c gcc)
