@@ -87,11 +87,14 @@ template <int32_t first, int32_t count, typename Body>
 // store, where it is not, two (item 72).
 [[gnu::always_inline]] inline void store_one_unless_set(uint8_t* byte) {
 #if defined(__i386__) || defined(__x86_64__)
+  // GCOVR_EXCL_BR_START
   __asm__ goto("cmpb $1, %0\n\tje %l[already_set]" : : "m"(*byte) : "cc" : already_set);
+  // GCOVR_EXCL_BR_STOP
   __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED);
 already_set:;
 #else
-  if (__atomic_load_n(byte, __ATOMIC_RELAXED) != 1) __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED);
+  if (__atomic_load_n(byte, __ATOMIC_RELAXED) != 1)
+    __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED);
 #endif
 }
 

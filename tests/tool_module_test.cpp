@@ -270,6 +270,14 @@ void add_code_damages(const Region& code, size_t first, std::vector<Damage>* dam
   };
   for (const auto& filling : fillings) {
     const std::string pattern = filling.filling;
+#if defined(KVZDT_COVERAGE_BUILD)
+    // gcov's start-up code runs first here, and its functions may start inside
+    // a filling of several bytes, which then faults as whatever it reads as.
+    const std::string fault =
+        pattern.size() > 1 ? std::string("SIG[A-Z]+ \\([a-z -]+\\)") : filling.fault;
+#else
+    const std::string fault = filling.fault;
+#endif
     damages->push_back({filling.name,
                         [=](std::string m) {
                           for (size_t i = 0; i < code.size; ++i) {
@@ -277,7 +285,7 @@ void add_code_damages(const Region& code, size_t first, std::vector<Damage>* dam
                           }
                           return m;
                         },
-                        {3, "^kvzdt: FILE: " + filling.fault +
+                        {3, "^kvzdt: FILE: " + fault +
                                 " while the tool (?:loaded|called) the module, at offset "
                                 "0x([0-9a-f]+) of the file: the file may be damaged or not "
                                 "built for this host\n$"}});
@@ -414,11 +422,18 @@ TEST(ToolModule, ADamagedModuleEndsTheToolWithAMessageNotASignal) {
     const bool matched =
         std::regex_match(run.error_text, match, std::regex(with_file(damage.outcome.error, file)));
     EXPECT_TRUE(matched) << run.error_text;
-    // The fault's offset lies in the code that the damage filled.
+    // The fault's offset lies in the code that the damage filled (in the
+    // coverage build, a filling read out of step may run to its end and fault
+    // on the first byte after it).
     if (matched && match.size() > 1) {
       const size_t offset = std::stoul(match[1].str(), nullptr, 16);
+#if defined(KVZDT_COVERAGE_BUILD)
+      const size_t past_end = 1;
+#else
+      const size_t past_end = 0;
+#endif
       EXPECT_GE(offset, code.offset);
-      EXPECT_LT(offset, code.offset + code.size);
+      EXPECT_LT(offset, code.offset + code.size + past_end);
     }
   }
 }
