@@ -120,11 +120,7 @@ CLI::App* add_parse_command(CLI::App& app, ParseOptions& options) {
 
 int run_parse(const HostOptions& host, const ParseOptions& options) {
   FormatRequest request;
-  std::string error;
-  if (!parse_format_request(options.format, &request, &error)) {
-    report("format " + quoted_value(options.format) + ": " + error);
-    return exit_usage;
-  }
+  if (!read_format_request(options.format, &request)) return exit_usage;
   std::unique_ptr<ModuleSession> session = open_session(host);
   if (!session) return exit_failure;
   // Without a language there are no words to read back: open_session said so.
@@ -140,6 +136,7 @@ int run_parse(const HostOptions& host, const ParseOptions& options) {
                     options.century_from);
   if (request.width) {
     int width = 0, decimals = 0;
+    std::string error;
     if (!resolve_width(*format, request, false, nullptr, &width, &decimals, &error)) {
       report("format " + quoted_value(options.format) + ": " + error);
       return exit_usage;

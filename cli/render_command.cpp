@@ -75,16 +75,13 @@ class ValueRenderer {
 
 int run_render(const HostOptions& host, const RenderOptions& options) {
   FormatRequest request;
-  std::string error;
-  if (!parse_format_request(options.format, &request, &error)) {
-    report("format " + quoted_value(options.format) + ": " + error);
-    return exit_usage;
-  }
+  if (!read_format_request(options.format, &request)) return exit_usage;
   std::unique_ptr<ModuleSession> session = open_session(host);
   if (!session) return exit_failure;
   const FormatInfo* format = find_requested_format(*session, options.format, request);
   if (!format) return exit_usage;
   int width = 0, decimals = 0;
+  std::string error;
   if (!resolve_width(*format, request, options.any_width, " (--any-width renders it anyway)",
                      &width, &decimals, &error)) {
     report("format " + quoted_value(options.format) + ": " + error);

@@ -19,6 +19,13 @@ std::string quoted_value(std::string_view text) {
   return out.insert(out.size() - 1, "...");
 }
 
+bool read_format_request(std::string_view typed, FormatRequest* request) {
+  std::string error;
+  if (parse_format_request(typed, request, &error)) return true;
+  report("format " + quoted_value(typed) + ": " + error);
+  return false;
+}
+
 const FormatInfo* find_requested_format(const ModuleSession& session, std::string_view typed,
                                         const FormatRequest& request) {
   if (const FormatInfo* format = session.find(request.name)) return format;

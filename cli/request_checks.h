@@ -14,6 +14,10 @@ namespace kvzdt::cli {
 // A value as quoted in a message, long texts shortened.
 std::string quoted_value(std::string_view text);
 
+// The request as the user typed it (NAMEw.d) read into *request; when it
+// cannot be read, reports why, with `typed` quoted, and returns false.
+bool read_format_request(std::string_view typed, FormatRequest* request);
+
 // The format the session registered under the request's name. When there
 // is none, reports it with the formats there are, `typed` quoted as the user
 // wrote the request, and returns null.
